@@ -78,7 +78,7 @@ public:
 
     // Devices a host talks to; null when not fitted.
     Keyboard& keyboard();
-    GamePort& game_port();
+    GamePort* game_port();
     SoundBlaster* sound_blaster();
     Gf1* gf1();
 
