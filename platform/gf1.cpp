@@ -1,0 +1,266 @@
+#include "platform/gf1.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/gf1_registers.h"
+#include "platform/gf1_voice.h"
+
+using namespace gf1;
+
+namespace {
+
+// Frames are rendered in pieces of this many, through one mixing buffer.
+constexpr uint32_t RENDER_CHUNK_FRAMES = 1024;
+// About 100 seconds at 41,160 Hz; an uncollected stream beyond this is thrown away.
+constexpr size_t MAX_BUFFERED_FRAMES = size_t(1) << 22;
+
+int16_t clip(int32_t sum) { return int16_t(std::clamp<int32_t>(sum, -32768, 32767)); }
+
+}  // namespace
+
+struct Gf1::Impl {
+    const Clock& clock;
+    uint16_t base;
+    uint32_t memory_kb;
+    uint32_t memory_size;
+    std::vector<uint8_t> memory = std::vector<uint8_t>(DRAM_SIZE, 0);
+    std::array<Gf1Voice, MAX_VOICES> voices{};
+
+    // --- Port and register state.
+    uint8_t mix_control = 0;
+    uint8_t voice_select = 0;
+    uint8_t register_select = 0;
+    uint16_t data_latch = 0;
+    uint32_t dram_address = 0;
+    uint8_t reset = RESET_RUN;
+    uint32_t active_voices = MIN_VOICES;
+    uint16_t dma_address = 0;
+    std::array<uint8_t, 0x50> global_bytes{};  // 8-bit globals that are only kept
+
+    // --- Output timing. A frame lasts active_voices / 617,400 s: `period` whole time units
+    // and `period_remainder` / 617,400 of one, the fraction carried in `time_remainder`. The
+    // next frame is due one period after the last one, at the rate in force when it is due.
+    VirtualTime last_frame_time = 0;
+    VirtualTime period = 0;
+    int64_t period_remainder = 0;
+    int64_t time_remainder = 0;
+
+    std::vector<Gf1Audio> blocks;
+    size_t buffered_frames = 0;
+    uint64_t frames_dropped = 0;
+    std::vector<int32_t> mix = std::vector<int32_t>(2 * RENDER_CHUNK_FRAMES);
+
+    Impl(const Clock& c, uint16_t base_port, uint32_t kb)
+        : clock(c), base(base_port), memory_kb(kb), memory_size(kb * 1024) {
+        enter_reset();
+        reset = RESET_RUN;
+        last_frame_time = clock.now();
+    }
+
+    void set_active_voices(uint32_t count) {
+        active_voices = std::clamp(count, MIN_VOICES, MAX_VOICES);
+        const int64_t units = int64_t(active_voices) * TIME_UNITS_PER_SECOND;
+        period = units / Gf1Audio::VOICE_SLOTS_PER_SECOND;
+        period_remainder = units % Gf1Audio::VOICE_SLOTS_PER_SECOND;
+    }
+
+    void enter_reset() {
+        for (Gf1Voice& voice : voices) {
+            voice.write(VOICE_CONTROL, CONTROL_STOPPED);
+            voice.write(RAMP_CONTROL, RAMP_STOPPED);
+            voice.write(VOLUME, 0);
+            voice.write(PAN, 7);
+        }
+        set_active_voices(MIN_VOICES);
+        global_bytes[DMA_CONTROL] = 0;
+        global_bytes[TIMER_CONTROL] = 0;
+        global_bytes[SAMPLING_CONTROL] = 0;
+        reset = 0;
+    }
+
+    void write_reset(uint8_t value) {
+        value &= RESET_BITS;
+        if (!(value & RESET_RUN)) {
+            enter_reset();
+        } else if (!(reset & RESET_RUN)) {
+            reset = RESET_RUN;  // the write that releases the chip loses the other bits
+        } else {
+            reset = value;
+        }
+    }
+
+    // --- Rendering.
+
+    // Makes every frame whose moment has come.
+    void advance() {
+        const VirtualTime now = clock.now();
+        for (;;) {
+            uint32_t frames = 0;
+            VirtualTime first = 0;
+            while (frames < RENDER_CHUNK_FRAMES) {
+                VirtualTime due = last_frame_time + period;
+                int64_t remainder = time_remainder + period_remainder;
+                if (remainder >= Gf1Audio::VOICE_SLOTS_PER_SECOND) {
+                    remainder -= Gf1Audio::VOICE_SLOTS_PER_SECOND;
+                    ++due;
+                }
+                if (due > now) break;
+                if (frames++ == 0) first = due;
+                last_frame_time = due;
+                time_remainder = remainder;
+            }
+            if (frames == 0) return;
+            render(first, frames);
+        }
+    }
+
+    void render(VirtualTime first, uint32_t frames) {
+        std::fill_n(mix.begin(), 2 * frames, 0);
+        if (reset & RESET_RUN) {
+            for (uint32_t v = 0; v < active_voices; ++v) {
+                if (voices[v].running()) voices[v].render(memory.data(), mix.data(), frames);
+            }
+        }
+        Gf1Audio& block = block_for(first, frames);
+        const size_t at = block.samples.size();
+        block.samples.resize(at + 2 * frames, 0);
+        if (!(reset & RESET_DAC)) return;  // the DAC is off; the voices went on all the same
+        for (uint32_t i = 0; i < 2 * frames; ++i) block.samples[at + i] = clip(mix[i]);
+    }
+
+    Gf1Audio& block_for(VirtualTime first, uint32_t frames) {
+        if (buffered_frames + frames > MAX_BUFFERED_FRAMES) {
+            frames_dropped += buffered_frames;
+            buffered_frames = 0;
+            blocks.clear();
+        }
+        buffered_frames += frames;
+        if (blocks.empty() || blocks.back().voices != active_voices) {
+            blocks.push_back(Gf1Audio{first, active_voices, {}});
+        }
+        return blocks.back();
+    }
+
+    // --- Registers.
+
+    void execute() {
+        const uint8_t reg = register_select;
+        const uint16_t value = data_latch;
+        const uint8_t byte = uint8_t(value >> 8);  // 8-bit registers take the high byte
+        if (reg == ACTIVE_VOICES) {
+            set_active_voices((byte & 0x1F) + 1u);
+        } else if (reg < VOICE_REGISTERS) {
+            voices[voice_select & 0x1F].write(reg, is_16_bit(reg) ? value : byte);
+        } else if (reg == DMA_ADDRESS) {
+            dma_address = value;
+        } else if (reg == DRAM_ADDRESS_LOW) {
+            dram_address = (dram_address & 0xF0000) | value;
+        } else if (reg == DRAM_ADDRESS_HIGH) {
+            dram_address = (dram_address & 0xFFFF) | uint32_t(byte & 0x0F) << 16;
+        } else if (reg == RESET) {
+            write_reset(byte);
+        } else if (reg >= DMA_CONTROL && reg <= SAMPLING_CONTROL) {
+            global_bytes[reg] = byte;
+        }
+    }
+
+    // The selected register as the data ports show it: 8-bit registers in the high byte.
+    uint16_t read_register() const {
+        const uint8_t reg = register_select;
+        if (reg >= READ_VOICE && reg < READ_VOICE + VOICE_REGISTERS) {
+            const uint8_t n = reg - READ_VOICE;
+            if (n == ACTIVE_VOICES) return uint16_t((ACTIVE_VOICES_READ_BITS | (active_voices - 1)) << 8);
+            const uint16_t value = voices[voice_select & 0x1F].read(n);
+            return is_16_bit(n) ? value : uint16_t(value << 8);
+        }
+        switch (reg) {
+        case DMA_ADDRESS: return dma_address;
+        case DRAM_ADDRESS_LOW: return uint16_t(dram_address);
+        case DRAM_ADDRESS_HIGH: return uint16_t((dram_address >> 16) << 8);
+        case RESET: return uint16_t(reset << 8);
+        case DMA_CONTROL:
+        case SAMPLING_CONTROL:
+            return uint16_t((global_bytes[reg] & ~CONTROL_REGISTER_PENDING) << 8);
+        case TIMER_CONTROL: return uint16_t(global_bytes[reg] << 8);
+        default: return 0;
+        }
+    }
+};
+
+Gf1::Gf1(const Clock& clock, uint16_t base_port, uint32_t memory_kb) {
+    if (memory_kb == 0 || memory_kb > 1024 || memory_kb % 256 != 0) {
+        throw std::invalid_argument("GF1 memory must be 256, 512, 768 or 1024 KB");
+    }
+    impl_ = std::make_unique<Impl>(clock, base_port, memory_kb);
+}
+
+Gf1::~Gf1() = default;
+
+uint16_t Gf1::base_port() const { return impl_->base; }
+uint32_t Gf1::memory_kb() const { return impl_->memory_kb; }
+uint32_t Gf1::active_voices() const { return impl_->active_voices; }
+uint64_t Gf1::frames_dropped() const { return impl_->frames_dropped; }
+
+std::array<uint16_t, 8> Gf1::ports() const {
+    std::array<uint16_t, 8> ports{};
+    for (size_t i = 0; i < ports.size(); ++i) ports[i] = uint16_t(impl_->base + PORT_OFFSETS[i]);
+    return ports;
+}
+
+uint8_t Gf1::read(uint16_t port) {
+    Impl& g = *impl_;
+    g.advance();
+    switch (uint16_t(port - g.base)) {
+    case PORT_IRQ_STATUS: return 0;  // no timer, DMA or voice interrupts are ever raised
+    case PORT_VOICE_SELECT: return g.voice_select;
+    case PORT_REGISTER_SELECT: return g.register_select;
+    case PORT_DATA_LOW: {
+        uint16_t value = g.read_register();
+        return uint8_t(is_16_bit(g.register_select) ? value : value >> 8);
+    }
+    case PORT_DATA_HIGH: return uint8_t(g.read_register() >> 8);
+    case PORT_DRAM: return g.memory[g.dram_address];
+    default: return 0xFF;  // 2X0 and 2XB are write-only
+    }
+}
+
+void Gf1::write(uint16_t port, uint8_t value) {
+    Impl& g = *impl_;
+    g.advance();
+    switch (uint16_t(port - g.base)) {
+    case PORT_MIX_CONTROL: g.mix_control = value; break;
+    case PORT_VOICE_SELECT: g.voice_select = value; break;
+    case PORT_REGISTER_SELECT:
+        g.register_select = value;
+        g.data_latch = 0;
+        break;
+    case PORT_DATA_LOW: g.data_latch = uint16_t((g.data_latch & 0xFF00) | value); break;
+    case PORT_DATA_HIGH:
+        g.data_latch = uint16_t((g.data_latch & 0x00FF) | value << 8);
+        g.execute();
+        break;
+    case PORT_DRAM:
+        if (g.dram_address < g.memory_size) g.memory[g.dram_address] = value;
+        break;
+    default: break;
+    }
+}
+
+void Gf1::write16(uint16_t port, uint16_t value) {
+    Impl& g = *impl_;
+    if (uint16_t(port - g.base) != PORT_DATA_LOW) {
+        PortDevice::write16(port, value);
+        return;
+    }
+    g.advance();
+    g.data_latch = value;
+    g.execute();
+}
+
+std::vector<Gf1Audio> Gf1::collect() {
+    impl_->advance();
+    impl_->buffered_frames = 0;
+    return std::exchange(impl_->blocks, {});
+}

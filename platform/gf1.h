@@ -1,0 +1,85 @@
+// The Gravis UltraSound's GF1 chip with its DRAM, at a configurable base port.
+//
+// The chip services its active voices one after another, 617,400 voice slots a second, so it
+// makes one 16-bit stereo frame every `voices` slots: 41,160 frames a second with 15 voices.
+// Each running voice reads signed 8-bit samples from card memory, interpolates linearly
+// between the byte at its position and the next one, scales by its logarithmic volume less
+// its pan attenuation, and the voices are summed and clipped to 16 bits.
+//
+// Output is made lazily: before any port access the chip renders every frame whose moment has
+// come, so a register write takes effect from the next frame on, as on the card. Frames are
+// kept until the host collects them.
+//
+// Rules chosen where the sources disagree (../shared/facts/gf1.md):
+// - End test: a forward voice reaches its boundary when the next position passes the end
+//   address (strictly greater), so the byte at the end address plays [S6 gate-level model,
+//   S2 from real cards]. A looping voice goes on at start + overshoot.
+// - A finished one-shot voice rests at its end address with control bit 0 set [S2].
+// - A stopped voice is silent [S1, S3]; volume ramps are not modelled (the registers keep and
+//   read back what is written), so there is no ramp state in which a stopped voice could sound.
+// - Volume: gain = (256 + m) x 2^(e - 24) of the 12-bit log volume v = e:m [S6]; pan subtracts
+//   the chip's attenuation table from v [S6]. Products are rounded toward zero, so the volume
+//   floor 0x1500 at the centre pans is exact silence (the chip's shifts leave -1 there).
+// - Interpolation always, weights from fraction bits 8-1 [S6].
+// - Active voices are clamped to 14..32 [S1, S3, S4, S5, S8].
+// - Card memory starts zeroed; above the fitted size it keeps nothing and reads 0, so a sizing
+//   routine finds the fitted size [S2, S4]. The memory answers whether or not the chip is held
+//   in reset [S1-S5].
+// - Leaving reset drops the DAC and interrupt bits: 0x4C = 0 then 7 reads back 1 [S2, S6].
+//   At power-on the chip is running with the DAC off (0x4C reads 1).
+// Not modelled: DMA, timers, voice interrupts, bidirectional and backward play, 16-bit voices,
+// MIDI; their registers keep what is written.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/port_device.h"
+#include "platform/virtual_time.h"
+
+// Frames at one rate: 617,400 / `voices` a second, the first made at `start`.
+struct Gf1Audio {
+    static constexpr uint32_t VOICE_SLOTS_PER_SECOND = 617'400;
+
+    VirtualTime start = 0;
+    uint32_t voices = 14;
+    std::vector<int16_t> samples;  // interleaved left, right
+
+    size_t frames() const { return samples.size() / 2; }
+    // Truncated to whole hertz: 44,100 with 14 voices, 41,160 with 15.
+    uint32_t rate_hz() const { return VOICE_SLOTS_PER_SECOND / voices; }
+};
+
+class Gf1 final : public PortDevice {
+public:
+    static constexpr uint32_t DEFAULT_MEMORY_KB = 1024;
+
+    // `memory_kb` is 256, 512, 768 or 1024.
+    Gf1(const Clock& clock, uint16_t base_port, uint32_t memory_kb = DEFAULT_MEMORY_KB);
+    ~Gf1() override;
+
+    uint16_t base_port() const;
+    uint32_t memory_kb() const;
+    // The ports the card answers.
+    std::array<uint16_t, 8> ports() const;
+
+    uint8_t read(uint16_t port) override;
+    void write(uint16_t port, uint8_t value) override;
+    // A 16-bit write to 3X4 sets and executes a 16-bit register in one access.
+    void write16(uint16_t port, uint16_t value) override;
+
+    // Renders up to now and hands over every frame made since the last call, one entry per run
+    // of frames at one rate, oldest first.
+    std::vector<Gf1Audio> collect();
+    // Frames thrown away because nobody collected them (the buffer keeps about 100 seconds).
+    uint64_t frames_dropped() const;
+
+    uint32_t active_voices() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,104 @@
+#include "platform/gf1_voice.h"
+
+#include <algorithm>
+
+using namespace gf1;
+
+namespace {
+
+uint32_t with_high(uint32_t address, uint16_t value) {
+    return (address & 0xFFFF) | uint32_t(value & ADDRESS_HIGH_MASK) << 16;
+}
+
+uint32_t with_low(uint32_t address, uint16_t value) { return (address & 0xFFFF0000) | value; }
+
+// s x gain / 2^24, rounded toward zero.
+int32_t scale(int32_t sample, int32_t gain) {
+    int64_t product = int64_t(sample) * gain;
+    return int32_t((product + ((product >> 63) & 0xFFFFFF)) >> 24);
+}
+
+}  // namespace
+
+int32_t gf1_gain(int32_t volume_12) {
+    int32_t v = std::clamp(volume_12, 0, 4095);
+    return (256 + (v & 0xFF)) << (v >> 8);
+}
+
+void Gf1Voice::write(uint8_t reg, uint16_t value) {
+    switch (reg) {
+    case VOICE_CONTROL: control = uint8_t(value); break;
+    case FREQUENCY: frequency = value; break;
+    case START_HIGH: start = with_high(start, value); break;
+    case START_LOW: start = with_low(start, value & LOOP_LOW_MASK); break;
+    case END_HIGH: end = with_high(end, value); break;
+    case END_LOW: end = with_low(end, value & LOOP_LOW_MASK); break;
+    case RAMP_RATE: ramp_rate = uint8_t(value); break;
+    case RAMP_START: ramp_start = uint8_t(value); break;
+    case RAMP_END: ramp_end = uint8_t(value); break;
+    case VOLUME: volume = value & 0xFFF0; update_gains(); break;
+    case POSITION_HIGH: position = with_high(position, value); break;
+    case POSITION_LOW: position = with_low(position, value); break;
+    case PAN: pan = value & 0x0F; update_gains(); break;
+    case RAMP_CONTROL: ramp_control = uint8_t(value); break;
+    default: break;
+    }
+}
+
+uint16_t Gf1Voice::read(uint8_t reg) const {
+    switch (reg) {
+    case VOICE_CONTROL: return control & ~CONTROL_IRQ_PENDING;
+    case FREQUENCY: return frequency;
+    case START_HIGH: return uint16_t(start >> 16);
+    case START_LOW: return uint16_t(start);
+    case END_HIGH: return uint16_t(end >> 16);
+    case END_LOW: return uint16_t(end);
+    case RAMP_RATE: return ramp_rate;
+    case RAMP_START: return ramp_start;
+    case RAMP_END: return ramp_end;
+    case VOLUME: return volume;
+    case POSITION_HIGH: return uint16_t(position >> 16);
+    case POSITION_LOW: return uint16_t(position);
+    case PAN: return pan;
+    case RAMP_CONTROL: return ramp_control & ~CONTROL_IRQ_PENDING;
+    case IRQ_SOURCE: return IRQ_SOURCE_NONE;
+    default: return 0;
+    }
+}
+
+void Gf1Voice::update_gains() {
+    auto gain = [this](uint16_t offset) {
+        return offset == PAN_MUTE ? 0 : gf1_gain(int32_t(volume >> 4) - offset);
+    };
+    gain_left = gain(PAN_OFFSET[pan]);
+    gain_right = gain(PAN_OFFSET[15 - pan]);
+}
+
+// Per frame, as the chip does it: output the sample at the current position, then step and
+// test the boundary.
+void Gf1Voice::render(const uint8_t* memory, int32_t* mix, uint32_t frames) {
+    const uint32_t step = frequency >> 1;  // bit 0 of the frequency control is not used [§4]
+    const bool loop = control & CONTROL_LOOP;
+    uint32_t pos = position;
+    for (uint32_t i = 0; i < frames; ++i) {
+        uint32_t address = pos >> FRACTION_BITS;
+        int32_t weight = int32_t((pos >> 1) & 0xFF);
+        int32_t first = int8_t(memory[address]);
+        int32_t second = int8_t(memory[(address + 1) & DRAM_MASK]);
+        int32_t sample = first * 256 + (second - first) * weight;
+        mix[2 * i] += scale(sample, gain_left);
+        mix[2 * i + 1] += scale(sample, gain_right);
+
+        uint32_t next = (pos + step) & POSITION_MASK;
+        if (next > end) {
+            if (!loop) {
+                control |= CONTROL_STOPPED;
+                pos = end;
+                break;
+            }
+            next = (start + (next - end)) & POSITION_MASK;
+        }
+        pos = next;
+    }
+    position = pos;
+}

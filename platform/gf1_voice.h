@@ -1,0 +1,41 @@
+// One GF1 voice: its registers and the per-frame work of the chip's voice engine. Private to
+// the GF1 device; the rules it follows are listed in gf1.h.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gf1_registers.h"
+
+struct Gf1Voice {
+    // Registers as stored. Positions are 20.9 fixed point byte addresses.
+    uint8_t control = gf1::CONTROL_STOPPED;
+    uint16_t frequency = 0;
+    uint32_t start = 0;
+    uint32_t end = 0;
+    uint32_t position = 0;
+    uint8_t ramp_rate = 0;
+    uint8_t ramp_start = 0;
+    uint8_t ramp_end = 0;
+    uint8_t ramp_control = gf1::RAMP_STOPPED;
+    uint16_t volume = 0;
+    uint8_t pan = 7;
+
+    // Derived from volume and pan whenever either changes: out = s x gain >> 24 per channel.
+    int32_t gain_left = 0;
+    int32_t gain_right = 0;
+
+    bool running() const { return (control & gf1::CONTROL_HALTED) == 0; }
+
+    void write(uint8_t reg, uint16_t value);
+    uint16_t read(uint8_t reg) const;
+
+    // Plays `frames` frames from `memory` (1 MiB), adding into `mix` (left, right pairs).
+    // Stops early, setting bit 0, at the end of a one-shot sample.
+    void render(const uint8_t* memory, int32_t* mix, uint32_t frames);
+
+private:
+    void update_gains();
+};
+
+// The chip's logarithmic gain for a 12-bit volume, as a multiplier of 2^-24 [facts §7, S6].
+int32_t gf1_gain(int32_t volume_12);
