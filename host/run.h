@@ -1,0 +1,23 @@
+// What every host run shares: the program it runs and the ways a run can end.
+//
+// A run ends with the program's DOS exit code (0..255), or with one of the statuses below when
+// the host stops it from a frame sink by throwing ProgramExit. They lie outside the DOS range so
+// a caller can tell them apart; exit_code_for() turns any of them into a process exit code.
+#pragma once
+
+#include <functional>
+
+#include "platform/pc.h"
+
+// The program: the system's entry routine, called with the machine it runs on.
+using Program = std::function<void(Pc&)>;
+
+constexpr int STATUS_WINDOW_CLOSED = 0x100;  // the user closed the window
+constexpr int STATUS_FRAME_LIMIT = 0x101;    // the run reached the frame limit its caller set
+
+// The host process's exit code for a run's status: a DOS exit code as it is, 0 for a run the
+// host stopped on purpose.
+constexpr int exit_code_for(int status) {
+    if (status == STATUS_WINDOW_CLOSED || status == STATUS_FRAME_LIMIT) return 0;
+    return status & 0xFF;
+}

@@ -1,0 +1,162 @@
+#include "host/sdl_runner.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/game_controller.h"
+#include "host/scan_codes.h"
+#include "host/sdl_audio.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+// SDL is set up for one run and shut down however the run ends.
+struct SdlSession {
+    explicit SdlSession(Uint32 subsystems) {
+        if (SDL_Init(subsystems) != 0) {
+            throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
+        }
+    }
+    ~SdlSession() { SDL_Quit(); }
+};
+
+// Keeps the wall clock in step with the virtual clock. After a stall (a dragged window, a
+// debugger) it starts counting afresh instead of racing to catch up.
+class Pacer {
+public:
+    void wait_for(VirtualTime time) {
+        const auto now = WallClock::now();
+        if (!start_) {
+            restart(now, time);
+            return;
+        }
+        const auto elapsed = std::chrono::duration<double>(double(time - virtual_start_) /
+                                                           double(TIME_UNITS_PER_SECOND));
+        const auto due = *start_ + std::chrono::duration_cast<WallClock::duration>(elapsed);
+        if (now > due + MAX_LAG) {
+            restart(now, time);
+        } else if (due > now) {
+            std::this_thread::sleep_until(due);
+        }
+    }
+
+private:
+    static constexpr auto MAX_LAG = std::chrono::milliseconds(250);
+
+    void restart(WallClock::time_point now, VirtualTime time) {
+        start_ = now;
+        virtual_start_ = time;
+    }
+
+    std::optional<WallClock::time_point> start_;
+    VirtualTime virtual_start_ = 0;
+};
+
+// Live keys on their way to the keyboard port. Keys taken by the window (Alt+Enter, F11) never
+// reach the machine, neither their press nor their release.
+class KeyInput {
+public:
+    KeyInput(Keyboard& keyboard, SdlWindow& window) : keyboard_(keyboard), window_(window) {}
+
+    void handle(const SDL_KeyboardEvent& event) {
+        const SDL_Scancode key = event.keysym.scancode;
+        const bool pressed = event.type == SDL_KEYDOWN;
+        if (pressed && is_window_key(event)) {
+            taken_.insert(key);
+            if (event.repeat == 0) window_.toggle_fullscreen();
+            return;
+        }
+        if (taken_.count(key) != 0) {
+            if (!pressed) taken_.erase(key);
+            return;
+        }
+        const std::optional<ScanCode> code = set1_scan_code(key);
+        if (!code) return;
+        if (code->extended) keyboard_.receive(SCAN_EXTENDED_PREFIX);
+        keyboard_.receive(pressed ? code->make : uint8_t(code->make | SCAN_BREAK_BIT));
+    }
+
+private:
+    static bool is_window_key(const SDL_KeyboardEvent& event) {
+        const SDL_Scancode key = event.keysym.scancode;
+        const bool enter = key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+        return key == SDL_SCANCODE_F11 || (enter && (event.keysym.mod & KMOD_ALT) != 0);
+    }
+
+    Keyboard& keyboard_;
+    SdlWindow& window_;
+    std::set<SDL_Scancode> taken_;
+};
+
+std::unique_ptr<SdlAudio> open_audio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::cerr << "Running without sound: " << SDL_GetError() << "\n";
+        return nullptr;
+    }
+    try {
+        return std::make_unique<SdlAudio>();
+    } catch (const std::runtime_error& error) {
+        std::cerr << "Running without sound: " << error.what() << "\n";
+        return nullptr;
+    }
+}
+
+// The sink refers to this call's locals: take it off the machine however the run ends.
+struct FrameSinkScope {
+    Machine& machine;
+    ~FrameSinkScope() { machine.on_frame(nullptr); }
+};
+
+}  // namespace
+
+int run_sdl(Machine& machine, const Program& program, const SdlOptions& options) {
+    const SdlSession session(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SdlWindow window(options.window);
+    std::unique_ptr<SdlAudio> audio = options.audio ? open_audio() : nullptr;
+    GamePort* game_port = machine.game_port();
+    if (game_port != nullptr && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        game_port = nullptr;
+    }
+    GameControllers controllers;
+    KeyInput keys(machine.keyboard(), window);
+    Pacer pacer;
+    std::vector<StereoFrame> sound;
+    uint64_t frames = 0;
+
+    const FrameSinkScope scope(machine);
+    machine.on_frame([&](const Frame& frame) {
+        if (options.on_frame) options.on_frame(frame);
+        window.present(frame);
+
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) throw ProgramExit{STATUS_WINDOW_CLOSED};
+            if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) keys.handle(event.key);
+            if (game_port != nullptr) controllers.handle(event, *game_port);
+        }
+
+        if (options.audio) {
+            sound.clear();
+            const double rate_hz = options.audio(sound);
+            if (audio) audio->queue(sound, rate_hz);
+        }
+
+        ++frames;
+        if (options.max_frames != 0 && frames >= options.max_frames) {
+            throw ProgramExit{STATUS_FRAME_LIMIT};
+        }
+        pacer.wait_for(frame.time);
+    });
+    return machine.run(program);
+}

@@ -1,0 +1,42 @@
+// Runs a program on a machine in real time, in a window with sound.
+//
+// The program runs on the calling thread. At every retrace start the runner shows the frame,
+// feeds the host's keys to the keyboard port as set-1 scan codes (and a game controller to the
+// game port, when the machine has one), queues the audio produced so far, and sleeps until the
+// wall clock catches up with the machine's virtual clock. Alt+Enter and F11 toggle fullscreen.
+// Closing the window ends the run with STATUS_WINDOW_CLOSED.
+//
+//     Machine machine(config);
+//     SdlOptions options;
+//     options.audio = [&](std::vector<StereoFrame>& out) { ...append; return rate_hz; };
+//     int status = run_sdl(machine, program, options);
+//     return exit_code_for(status);
+//
+// Scripted keys in the machine's configuration are delivered as in a headless run, alongside
+// live ones. With SDL_VIDEODRIVER=offscreen (or dummy) and SDL_AUDIODRIVER=dummy it runs
+// without a display or a sound card, as under CI.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "host/audio_source.h"
+#include "host/run.h"
+#include "host/sdl_window.h"
+#include "platform/machine.h"
+
+struct SdlOptions {
+    WindowOptions window;
+    // Where the sound comes from; without it no sound device is opened. A host without a
+    // working sound device runs silently (with a note on standard error).
+    AudioSource audio;
+    // Called at every retrace start with the finished frame, before it is shown. May throw
+    // ProgramExit to end the run with a status of its own.
+    std::function<void(const Frame&)> on_frame;
+    // Ends the run with STATUS_FRAME_LIMIT after this many frames; 0 for no limit.
+    uint64_t max_frames = 0;
+};
+
+// Returns the run's status: the program's exit code, STATUS_WINDOW_CLOSED, or the status a
+// frame sink ended it with. Throws std::runtime_error when SDL cannot open a window.
+int run_sdl(Machine& machine, const Program& program, const SdlOptions& options = {});

@@ -1,0 +1,96 @@
+#include "host/sdl_window.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "host/picture_rect.h"
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error(what + ": " + SDL_GetError());
+}
+
+// The largest whole scale whose picture takes at most three quarters of the desktop.
+int default_scale() {
+    SDL_Rect desktop{};
+    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) return 2;
+    const int scale = std::min(desktop.w * 3 / 4 / PICTURE_BASE_WIDTH,
+                               desktop.h * 3 / 4 / PICTURE_BASE_HEIGHT);
+    return std::max(scale, 1);
+}
+
+int ceil_div(int a, int b) { return (a + b - 1) / b; }
+
+}  // namespace
+
+SdlWindow::SdlWindow(const WindowOptions& options) : integer_scaling_(options.integer_scaling) {
+    const int scale = options.scale > 0 ? options.scale : default_scale();
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, PICTURE_BASE_WIDTH * scale,
+                               PICTURE_BASE_HEIGHT * scale, flags);
+    if (window_ == nullptr) fail("cannot open a window");
+    SDL_SetWindowMinimumSize(window_, PICTURE_BASE_WIDTH, PICTURE_BASE_HEIGHT);
+    // No vertical sync: the runner paces frames to the machine's 70 Hz itself.
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) fail("cannot draw in the window");
+    frame_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, FRAME_WIDTH, FRAME_HEIGHT);
+    if (frame_texture_ == nullptr) fail("cannot make the frame texture");
+    SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest);
+}
+
+SdlWindow::~SdlWindow() {
+    if (enlarged_texture_ != nullptr) SDL_DestroyTexture(enlarged_texture_);
+    if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+void SdlWindow::toggle_fullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlWindow::present(const Frame& frame) {
+    frame_to_argb(frame, pixels_);
+    SDL_UpdateTexture(frame_texture_, nullptr, pixels_.data(), FRAME_WIDTH * 4);
+
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const PictureRect rect = picture_rect(width, height, integer_scaling_);
+    SDL_Texture* source = enlarged(rect);
+
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
+    SDL_RenderCopy(renderer_, source, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+}
+
+// The frame enlarged by the smallest whole factors that reach the picture's size, drawn with
+// nearest pixels; the final step to the picture is then a slight linear reduction. Falls back
+// to the frame itself where the renderer cannot draw into textures.
+SDL_Texture* SdlWindow::enlarged(const PictureRect& rect) {
+    const int width = FRAME_WIDTH * std::max(ceil_div(rect.width, FRAME_WIDTH), 1);
+    const int height = FRAME_HEIGHT * std::max(ceil_div(rect.height, FRAME_HEIGHT), 1);
+    if ((width == FRAME_WIDTH && height == FRAME_HEIGHT) || !SDL_RenderTargetSupported(renderer_)) {
+        return frame_texture_;
+    }
+    if (enlarged_texture_ == nullptr || width != enlarged_width_ || height != enlarged_height_) {
+        if (enlarged_texture_ != nullptr) SDL_DestroyTexture(enlarged_texture_);
+        enlarged_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_TARGET, width, height);
+        if (enlarged_texture_ == nullptr) return frame_texture_;
+        SDL_SetTextureScaleMode(enlarged_texture_, SDL_ScaleModeLinear);
+        enlarged_width_ = width;
+        enlarged_height_ = height;
+    }
+    SDL_SetRenderTarget(renderer_, enlarged_texture_);
+    SDL_RenderCopy(renderer_, frame_texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return enlarged_texture_;
+}

@@ -1,0 +1,45 @@
+// The window a frame is shown in: a 4:3 picture (picture_rect.h) on black, resizable, with a
+// fullscreen mode. Pixels are first enlarged by whole factors and then smoothed down to the
+// picture's size, so the 200 lines stretched to 4:3 stay even without blurring.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "host/frame_image.h"
+#include "host/picture_rect.h"
+
+struct WindowOptions {
+    std::string title = "Fenwaldo";
+    bool integer_scaling = true;
+    bool fullscreen = false;
+    // The picture starts at 320n x 240n; 0 picks the largest n that fits the desktop easily.
+    int scale = 0;
+};
+
+class SdlWindow {
+public:
+    // Needs SDL's video subsystem; throws std::runtime_error when no window can be made.
+    explicit SdlWindow(const WindowOptions& options);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    void present(const Frame& frame);
+    void toggle_fullscreen();
+
+private:
+    SDL_Texture* enlarged(const PictureRect& rect);
+
+    bool integer_scaling_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* frame_texture_ = nullptr;
+    SDL_Texture* enlarged_texture_ = nullptr;  // the frame at whole factors, when it helps
+    int enlarged_width_ = 0;
+    int enlarged_height_ = 0;
+    std::array<uint32_t, FRAME_PIXELS> pixels_{};
+};

@@ -1,0 +1,27 @@
+#include "host/wav_file.h"
+
+#include <sndfile.h>
+
+#include <stdexcept>
+#include <string>
+
+WavFile::WavFile(const std::filesystem::path& path, int rate_hz) : path_(path) {
+    SF_INFO info{};
+    info.samplerate = rate_hz;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file_ == nullptr) {
+        throw std::runtime_error("cannot create " + path.string() + ": " + sf_strerror(nullptr));
+    }
+}
+
+WavFile::~WavFile() { sf_close(file_); }
+
+void WavFile::write(std::span<const StereoFrame> frames) {
+    static_assert(sizeof(StereoFrame) == 2 * sizeof(short));
+    const auto count = sf_count_t(frames.size());
+    if (sf_writef_short(file_, reinterpret_cast<const short*>(frames.data()), count) != count) {
+        throw std::runtime_error("cannot write " + path_.string() + ": " + sf_strerror(file_));
+    }
+}
