@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/pc.h"
+#include "sound/core/console_texts.h"
 #include "sound/replay/waveforms.h"
 
 struct SoundContext;
@@ -263,5 +264,5 @@ struct SoundState {
     // --- Joystick poll pacing and the console texts.
     uint8_t joystick_poll_toggle = 0;
     uint8_t messages_ready = 0;
-    // The console texts are added here by the messages code (stored scrambled).
+    MessageStore console_texts = SCRAMBLED_MESSAGES;  // made readable by prepare_messages
 };

@@ -7,6 +7,12 @@ FakePc::FakePc() {
     // A BIOS-like vector 8 that tests can recognise.
     poke16(0, 8 * 4, 0xFEA5);
     poke16(0, 8 * 4 + 2, 0xF000);
+    poke16(PSP_SEGMENT, 0x2C, ENVIRONMENT_SEGMENT);
+}
+
+void FakePc::set_environment(std::string_view block) {
+    fill_memory(ENVIRONMENT_SEGMENT, 0, 0, size_t(PSP_SEGMENT - ENVIRONMENT_SEGMENT) * 16);
+    copy_to_memory(ENVIRONMENT_SEGMENT, 0, block.data(), block.size());
 }
 
 std::vector<PortAccess> FakePc::writes() const {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/pc.h"
@@ -47,6 +48,10 @@ public:
     std::vector<PortAccess> writes() const;
     void clear_log() { accesses.clear(); }
 
+    // Puts `block` at the start of the environment (the segment named at PSP:2C); the rest of
+    // the environment stays zero. The fake starts with an empty environment.
+    void set_environment(std::string_view block);
+
     // Runs the handler installed at `vector` as the machine would deliver it.
     void deliver_interrupt(uint8_t vector);
 
@@ -82,6 +87,7 @@ public:
 
     static constexpr uint16_t PSP_SEGMENT = 0x0192;
     static constexpr uint16_t HANDLER_SEGMENT = 0xF100;
+    static constexpr uint16_t ENVIRONMENT_SEGMENT = 0x0100;  // room for 2,336 bytes below the PSP
 
 private:
     struct OpenFile {
