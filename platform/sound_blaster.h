@@ -1,0 +1,103 @@
+// The Sound Blaster DSP as a 2.0-class card has it: reset, write status, direct 8-bit output
+// and the speaker switch. No DMA and no FM.
+//
+// Port map (base 2x0h):
+//   base + 0x06  W  reset: 1 holds the DSP in reset, 0 releases it; 0xAA is ready 20 us later
+//   base + 0x0A  R  read data: the next queued byte, or the last one again when none is queued
+//   base + 0x0C  W  command / data
+//   base + 0x0C  R  write status: bit 7 set while busy (about 1 us after every write, and while
+//                   a reset is in progress)
+//   base + 0x0E  R  read status: bit 7 set while a byte is queued at base + 0x0A
+//
+// The DAC is a held value. The machine samples it at every timer period it raises, so the
+// output is one unsigned 8-bit sample per period, stamped with virtual time; while the speaker
+// is off (after power-on and after every reset) the samples are 0x80, silence.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/port_device.h"
+
+// Samples of equal spacing: `count` of them, the first at `start`, one every `period`.
+struct DacRun {
+    VirtualTime start = 0;
+    VirtualTime period = 0;  // 0 while the run holds one sample
+    uint32_t count = 0;
+    friend bool operator==(const DacRun&, const DacRun&) = default;
+};
+
+// What the DAC produced since the host last collected: the values in time order, and the runs
+// that stamp them (the counts of the runs add up to the number of values).
+struct DacOutput {
+    std::vector<DacRun> runs;
+    std::vector<uint8_t> samples;
+};
+
+class SoundBlaster final : public PortDevice {
+public:
+    static constexpr uint16_t RESET = 0x06;
+    static constexpr uint16_t READ_DATA = 0x0A;
+    static constexpr uint16_t WRITE = 0x0C;
+    static constexpr uint16_t READ_STATUS = 0x0E;
+    // Ports the card answers, as offsets from its base.
+    static constexpr uint16_t PORT_OFFSETS[] = {RESET, READ_DATA, WRITE, READ_STATUS};
+
+    static constexpr VirtualTime RESET_UNITS = TIME_UNITS_PER_SECOND / 50'000;        // 20 us
+    static constexpr VirtualTime WRITE_BUSY_UNITS = TIME_UNITS_PER_SECOND / 1'000'000;  // 1 us
+    static constexpr uint8_t SILENCE = 0x80;
+    static constexpr size_t READ_QUEUE_LIMIT = 16;
+
+    SoundBlaster(const Clock& clock, uint16_t base_port);
+
+    uint16_t base_port() const { return base_; }
+
+    // Called by the machine at every raised timer period: appends the held output value.
+    void sample(VirtualTime when);
+    // Hands over everything sampled so far.
+    DacOutput take_output();
+
+    bool speaker_on() const { return speaker_on_; }
+    uint8_t dac_value() const { return dac_; }
+
+    // A test knob: a DSP whose write status never leaves busy.
+    void set_always_busy(bool busy) { always_busy_ = busy; }
+
+    uint8_t read(uint16_t port) override;
+    void write(uint16_t port, uint8_t value) override;
+
+private:
+    void write_reset(uint8_t value);
+    void write_command_or_data(uint8_t value);
+    void run_command();
+    void queue_read(uint8_t value);
+    void finish_reset_if_due();
+    bool busy() const;
+
+    const Clock& clock_;
+    uint16_t base_;
+
+    // Reset: held while bit 0 of the reset port is 1; 0xAA is queued at `reset_done_at_`.
+    bool held_in_reset_ = false;
+    bool reset_pending_ = false;
+    VirtualTime reset_done_at_ = 0;
+
+    // Command parser: the command byte being collected and its argument bytes.
+    uint8_t command_ = 0;
+    int arguments_wanted_ = 0;
+    uint8_t arguments_[2] = {};
+    int arguments_taken_ = 0;
+    uint8_t test_register_ = 0;
+
+    std::deque<uint8_t> read_queue_;
+    uint8_t last_read_ = 0;
+    VirtualTime busy_until_ = 0;
+    bool always_busy_ = false;
+
+    bool speaker_on_ = false;
+    uint8_t dac_ = SILENCE;
+    DacOutput output_;
+};

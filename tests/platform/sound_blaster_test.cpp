@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "platform/sound_blaster.h"
+#include "tests/support/manual_clock.h"
+
+namespace {
+
+constexpr uint16_t BASE = 0x240;
+
+struct SoundBlasterTest : ::testing::Test {
+    ManualClock clock;
+    SoundBlaster dsp{clock, BASE};
+
+    uint8_t in(uint16_t offset) { return dsp.read(uint16_t(BASE + offset)); }
+    void out(uint16_t offset, uint8_t value) { dsp.write(uint16_t(BASE + offset), value); }
+    void reset_and_settle() {
+        out(0x06, 1);
+        clock.advance(3 * MICROSECOND_UNITS);
+        out(0x06, 0);
+        clock.advance(100 * MICROSECOND_UNITS);
+        in(0x0A);
+    }
+    // Writes one byte and lets the write-busy time pass.
+    void command(uint8_t value) {
+        out(0x0C, value);
+        clock.advance(2 * MICROSECOND_UNITS);
+    }
+};
+
+TEST_F(SoundBlasterTest, ResetAnswersWithAaAfterAShortDelay) {
+    out(0x06, 1);
+    clock.advance(3 * MICROSECOND_UNITS);
+    out(0x06, 0);
+    EXPECT_NE(in(0x0A), 0xAA);
+    EXPECT_EQ(in(0x0C) & 0x80, 0x80) << "busy while the reset runs";
+    EXPECT_EQ(in(0x0E) & 0x80, 0) << "nothing queued yet";
+    clock.advance(25 * MICROSECOND_UNITS);
+    EXPECT_EQ(in(0x0E) & 0x80, 0x80);
+    EXPECT_EQ(in(0x0C) & 0x80, 0);
+    EXPECT_EQ(in(0x0A), 0xAA);
+    EXPECT_EQ(in(0x0E) & 0x80, 0);
+    EXPECT_EQ(in(0x0A), 0xAA) << "the last byte reads again";
+}
+
+TEST_F(SoundBlasterTest, ZeroWithoutOneIsNoReset) {
+    out(0x06, 0);
+    clock.advance(100 * MICROSECOND_UNITS);
+    EXPECT_NE(in(0x0A), 0xAA);
+}
+
+TEST_F(SoundBlasterTest, BusyForAboutAMicrosecondAfterEachWrite) {
+    reset_and_settle();
+    EXPECT_EQ(in(0x0C) & 0x80, 0);
+    out(0x0C, 0xD1);
+    EXPECT_EQ(in(0x0C) & 0x80, 0x80);
+    clock.advance(MICROSECOND_UNITS / 2);
+    EXPECT_EQ(in(0x0C) & 0x80, 0x80);
+    clock.advance(MICROSECOND_UNITS);
+    EXPECT_EQ(in(0x0C) & 0x80, 0);
+}
+
+TEST_F(SoundBlasterTest, DirectOutputIsHeardOnlyWithTheSpeakerOn) {
+    reset_and_settle();
+    command(0x10);
+    command(0x5A);
+    dsp.sample(0);
+    command(0xD1);
+    dsp.sample(1);
+    command(0x10);
+    command(0xC3);
+    dsp.sample(2);
+    command(0xD3);
+    dsp.sample(3);
+    EXPECT_EQ(dsp.take_output().samples, (std::vector<uint8_t>{0x80, 0x5A, 0xC3, 0x80}));
+}
+
+TEST_F(SoundBlasterTest, AResetSwitchesTheSpeakerOff) {
+    reset_and_settle();
+    command(0xD1);
+    command(0x10);
+    command(0x20);
+    EXPECT_TRUE(dsp.speaker_on());
+    reset_and_settle();
+    EXPECT_FALSE(dsp.speaker_on());
+    dsp.sample(0);
+    EXPECT_EQ(dsp.take_output().samples, (std::vector<uint8_t>{0x80}));
+}
+
+TEST_F(SoundBlasterTest, WritesWhileBusyAreNotDropped) {
+    reset_and_settle();
+    out(0x0C, 0x10);
+    out(0x0C, 0x42);
+    EXPECT_EQ(dsp.dac_value(), 0x42);
+}
+
+TEST_F(SoundBlasterTest, CommandsItDoesNotCarryOutStillTakeTheirArguments) {
+    reset_and_settle();
+    command(0x40);  // time constant: its argument 0x10 is not a direct-output command
+    command(0x10);
+    command(0x10);
+    command(0x33);
+    EXPECT_EQ(dsp.dac_value(), 0x33);
+    command(0x00);  // unknown, no arguments
+    command(0x10);
+    command(0x44);
+    EXPECT_EQ(dsp.dac_value(), 0x44);
+}
+
+TEST_F(SoundBlasterTest, AnswersVersionSpeakerStatusAndInvert) {
+    reset_and_settle();
+    command(0xE1);
+    EXPECT_EQ(in(0x0A), 2);
+    EXPECT_EQ(in(0x0A), 1);
+    command(0xD8);
+    EXPECT_EQ(in(0x0A), 0x00);
+    command(0xD1);
+    command(0xD8);
+    EXPECT_EQ(in(0x0A), 0xFF);
+    command(0xE0);
+    command(0x5A);
+    EXPECT_EQ(in(0x0A), 0xA5);
+}
+
+TEST_F(SoundBlasterTest, AlwaysBusyKnob) {
+    reset_and_settle();
+    dsp.set_always_busy(true);
+    clock.advance(1000 * MICROSECOND_UNITS);
+    EXPECT_EQ(in(0x0C) & 0x80, 0x80);
+    dsp.set_always_busy(false);
+    EXPECT_EQ(in(0x0C) & 0x80, 0);
+}
+
+TEST_F(SoundBlasterTest, SamplesAreStampedInRunsOfEqualSpacing) {
+    const VirtualTime p = 120 * PIT_CLOCK_UNITS;
+    for (int i = 0; i < 3; ++i) dsp.sample(1000 + i * p);
+    dsp.sample(1000 + 2 * p + 7);  // off the grid: a new run
+    dsp.sample(1000 + 2 * p + 7 + 2 * p);
+    DacOutput out = dsp.take_output();
+    ASSERT_EQ(out.runs.size(), 2u);
+    EXPECT_EQ(out.runs[0], (DacRun{1000, p, 3}));
+    EXPECT_EQ(out.runs[1], (DacRun{1000 + 2 * p + 7, 2 * p, 2}));
+    EXPECT_EQ(out.samples.size(), 5u);
+    EXPECT_TRUE(dsp.take_output().samples.empty());
+}
+
+}  // namespace
