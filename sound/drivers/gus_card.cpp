@@ -99,3 +99,20 @@ void gus_upload(SoundContext& sound, uint32_t address, uint16_t count) {
         if (uint16_t(address) == 0) gus_write8(sound, GUS_DRAM_ADDRESS_HIGH, uint8_t(address >> 16));
     }
 }
+
+void gus_download(SoundContext& sound, uint32_t address, uint16_t count) {
+    auto& buffer = sound.state.gus_row_buffer;
+    // The row buffer holds one row of eight channels; a larger count would write past it.
+    count = uint16_t(std::min<size_t>(count, buffer.size()));
+    gus_write8(sound, GUS_DRAM_ADDRESS_HIGH, uint8_t(address >> 16));
+    for (uint16_t i = 0; i < count; ++i) {
+        gus_write16(sound, GUS_DRAM_ADDRESS_LOW, uint16_t(address));
+        buffer[i] = sound.pc.in(sound.state.gus_dram_port);
+        ++address;
+        if (uint16_t(address) == 0) gus_write8(sound, GUS_DRAM_ADDRESS_HIGH, uint8_t(address >> 16));
+    }
+}
+
+void gus_read_row(SoundContext& sound) {
+    gus_download(sound, sound.state.row_pointer, uint16_t(sound.state.channel_count * 4));
+}
