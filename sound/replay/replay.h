@@ -1,0 +1,11 @@
+// The replay engine as the output drivers see it: sequencer, timing tables, the software
+// row reader, effect commands and tick handlers. The GUS path reuses the shared pieces in
+// effect_parameters.h, tone_portamento.h and tick_pacing.h.
+#pragma once
+
+#include "sound/replay/effects.h"
+#include "sound/replay/note_steps.h"
+#include "sound/replay/play_row.h"
+#include "sound/replay/sequencer.h"
+#include "sound/replay/song_timing.h"
+#include "sound/replay/tick_handlers.h"

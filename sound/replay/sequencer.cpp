@@ -1,0 +1,78 @@
+#include "sound/replay/sequencer.h"
+
+#include "sound/replay/pattern_cell.h"
+
+namespace {
+
+// The loader refuses song lengths above 128, so every order position stays inside the table;
+// the wrap only keeps a stray one there too.
+uint8_t pattern_at(const SoundState& s, uint16_t order) {
+    return s.order_table[order % s.order_table.size()];
+}
+
+void advance_row(SoundState& s) {
+    ++s.row_counter;
+    if (s.row_counter == ROWS_PER_PATTERN) {
+        s.row_counter = 0;
+        ++s.order_position;
+        if (s.order_position == s.song_length) s.order_position = 0;
+        s.row_pointer = pattern_offset(s, s.order_position);
+    } else {
+        s.row_pointer += row_size(s);
+    }
+}
+
+}  // namespace
+
+uint32_t row_size(const SoundState& state) { return uint32_t(state.channel_count) * CELL_SIZE; }
+
+uint32_t pattern_size(const SoundState& state) { return row_size(state) * ROWS_PER_PATTERN; }
+
+uint32_t pattern_offset(const SoundState& state, uint16_t order) {
+    return pattern_at(state, order) * pattern_size(state);
+}
+
+void sequencer_step(SoundContext& sound, RowReader read_row) {
+    SoundState& s = sound.state;
+    if (s.row_countdown == 0) {
+        s.row_countdown = s.row_length;
+        read_row(sound);
+        advance_row(s);
+        apply_pending_jumps(sound);
+        publish_position(sound);
+    }
+    // Also on the interrupt that read the row: handlers see the interrupts still to come.
+    --s.row_countdown;
+    for (uint16_t channel = 0; channel < MUSIC_CHANNELS; ++channel) {
+        s.tick_handler[channel](sound, channel);
+    }
+}
+
+void apply_pending_jumps(SoundContext& sound) {
+    SoundState& s = sound.state;
+    if (s.jump_pending == 1) {
+        s.row_counter = 0;
+        s.order_position = s.jump_order;
+        s.row_pointer = pattern_offset(s, s.order_position);
+        s.jump_pending = 0;
+    }
+    // A break after a jump in the same row wins: it sets the order position again.
+    if (s.break_pending == 1) {
+        s.row_counter = s.break_row;
+        s.order_position = s.break_order;
+        s.row_pointer = pattern_offset(s, s.order_position) + s.break_row * row_size(s);
+        s.break_pending = 0;
+    }
+    if (s.loop_pending == 1) {
+        s.row_counter = s.loop_row;
+        s.row_pointer = pattern_offset(s, s.order_position) + s.loop_row * row_size(s);
+        s.loop_pending = 0;
+    }
+}
+
+void publish_position(SoundContext& sound) {
+    SoundState& s = sound.state;
+    s.current_row = uint16_t(s.row_counter);
+    s.current_order = s.order_position;
+    s.current_pattern = pattern_at(s, s.order_position);
+}

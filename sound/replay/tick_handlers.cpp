@@ -1,0 +1,67 @@
+#include "sound/replay/tick_handlers.h"
+
+#include "sound/replay/tick_pacing.h"
+
+namespace {
+
+constexpr uint16_t VIBRATO_NEVER_SET = 0xFFFF;
+
+// The falling half of the wave bends the pitch twice as far as the rising half.
+int32_t vibrato_delta(int16_t wave, uint16_t depth) {
+    if (wave < 0) return -int32_t(uint32_t(-wave) * depth * 32 / 10'000);
+    return int32_t(uint32_t(wave) * depth * 16 / 10'000);
+}
+
+}  // namespace
+
+void tick_volume_up(SoundContext& sound, uint16_t channel) {
+    volume_slide_tick(sound.state, channel, true);
+}
+
+void tick_volume_down(SoundContext& sound, uint16_t channel) {
+    volume_slide_tick(sound.state, channel, false);
+}
+
+void tick_arpeggio(SoundContext& sound, uint16_t channel) {
+    SoundState& s = sound.state;
+    const int phase = arpeggio_tick(s, channel);
+    if (phase != NO_ARPEGGIO_CHANGE) s.step[channel] = s.arpeggio_values[channel][phase];
+}
+
+// The vibrato accumulates onto the step and puts the base back for the row's last two
+// interrupts, so the next row starts from the note's own pitch.
+void tick_vibrato(SoundContext& sound, uint16_t channel) {
+    SoundState& s = sound.state;
+    if (s.row_countdown <= 1) {
+        s.step[channel] = s.vibrato_base[channel];
+        return;
+    }
+    if (!vibrato_step_due(s, channel)) return;
+    const int32_t delta = vibrato_delta(vibrato_wave_entry(s, channel), s.vibrato_depth[channel]);
+    const uint32_t bent = s.step[channel] + uint32_t(delta);
+    if ((bent & 0x8000'0000u) == 0) s.step[channel] = bent;
+}
+
+void tick_vibrato_volume_down(SoundContext& sound, uint16_t channel) {
+    tick_vibrato(sound, channel);
+    if (sound.state.vibrato_interval[channel] != VIBRATO_NEVER_SET) tick_volume_down(sound, channel);
+}
+
+void tick_tremolo(SoundContext& sound, uint16_t channel) { tremolo_tick(sound.state, channel); }
+
+void tick_note_cut(SoundContext& sound, uint16_t channel) {
+    SoundState& s = sound.state;
+    if (at_point(s, s.cut_point[channel])) s.volume[channel] = 0;
+}
+
+// Lets the note that the row prepared (position 0) start sounding.
+void tick_note_delay(SoundContext& sound, uint16_t channel) {
+    SoundState& s = sound.state;
+    if (at_point(s, s.delay_point[channel])) s.instrument[channel] = s.delayed_instrument[channel];
+}
+
+// Once in the row; the fraction is left as it is.
+void tick_retrigger(SoundContext& sound, uint16_t channel) {
+    SoundState& s = sound.state;
+    if (at_point(s, s.retrigger_point[channel])) s.position[channel] = 0;
+}
