@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/frame.h"
+#include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "platform/virtual_time.h"
 
@@ -22,15 +25,6 @@ class Keyboard;
 class GamePort;
 class SoundBlaster;
 class Gf1;
-
-// A key event of a script: at retrace number `retrace`, a press (make, then break one retrace
-// later), a hold (make only) or a release (break only) of the key with set-1 code `scan_code`.
-struct KeyEvent {
-    enum class Kind { Press, Hold, Release };
-    uint64_t retrace = 0;
-    uint8_t scan_code = 0;
-    Kind kind = Kind::Press;
-};
 
 struct MachineConfig {
     // The host folder that is the DOS current directory.
@@ -45,15 +39,9 @@ struct MachineConfig {
     uint32_t gus_memory_kb = 1024;
     // Scripted keys for headless runs.
     std::vector<KeyEvent> key_script;
-};
-
-// A finished frame, handed to the host at the start of every vertical retrace.
-struct Frame {
-    uint64_t number = 0;  // retraces since power-on, counting from 0
-    VirtualTime time = 0;
-    uint8_t video_mode = 3;
-    std::array<uint8_t, 64000> pixels{};  // display memory at A000:0000
-    std::array<uint8_t, 768> palette{};   // the DAC, 6-bit components
+    // Where DOS console output (02h, 09h, 40h to handle 1) and handle 2 go, as printed.
+    std::ostream* standard_output = &std::cout;
+    std::ostream* standard_error = &std::cerr;
 };
 
 // Thrown by DOS 4Ch (and by a host that stops a run from a frame sink); caught by Machine::run.
@@ -90,6 +78,8 @@ public:
     // delivered ones can be fewer).
     uint64_t timer_interrupts_raised() const;
     uint64_t timer_interrupts_delivered() const;
+    // Port reads and writes that no device claimed (they read 0xFF and writes vanish).
+    uint64_t unclaimed_port_accesses() const;
 
     // Pc
     uint8_t in(uint16_t port) override;

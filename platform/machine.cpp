@@ -1,0 +1,404 @@
+// The machine: devices on one bus, one virtual clock, and the rules by which time passes.
+//
+// Time moves only inside machine calls (every Pc call), and only so:
+// - each port access costs one PIT input clock; everything else is free;
+// - a read of input status 1 (0x3DA) straight after another one, with no machine call between,
+//   is a program polling the retrace bit: the clock first jumps to one PIT clock before the bit
+//   next changes, or before the next timer interrupt is raised if that comes first and could be
+//   delivered (interrupts allowed, none in service), so the read itself lands on that moment;
+// - idle() moves to the next timer interrupt and runs it.
+// A timer interrupt is raised at every period (the PIT's exact rate) and delivered at the
+// start of a machine call, at most one per call, while interrupts are allowed and none is in
+// service; its handler runs inside that call with interrupts held off. At equal times a timer
+// period comes before a retrace edge.
+#include "platform/machine.h"
+
+#include <algorithm>
+
+#include "platform/bios.h"
+#include "platform/dos_files.h"
+#include "platform/dos_memory.h"
+#include "platform/dos_process.h"
+#include "platform/handler_table.h"
+#include "platform/io_bus.h"
+#include "platform/machine_clock.h"
+#include "platform/pic.h"
+#include "platform/pit.h"
+#include "platform/timer_periods.h"
+#include "platform/vga.h"
+
+namespace {
+constexpr uint16_t PIC_PORT = 0x20;
+constexpr uint16_t PIT_PORT = 0x40;
+constexpr uint16_t KEYBOARD_PORT = 0x60;
+constexpr uint16_t DAC_PORT = 0x3C6;
+constexpr uint16_t INPUT_STATUS_PORT = 0x3DA;
+}  // namespace
+
+struct Machine::Impl {
+    Impl(Machine& machine, MachineConfig configuration)
+        : pc(machine),
+          config(std::move(configuration)),
+          pit(clock),
+          vga(machine),
+          keyboard(config.key_script),
+          bios(machine),
+          arena(machine, DosProcess::FIRST_MCB, DosProcess::ARENA_END),
+          process(machine, arena, config.environment, config.program_path),
+          files(config.dos_directory) {
+        bus.claim(PIC_PORT, 2, pic);
+        bus.claim(PIT_PORT, 4, pit);
+        bus.claim(KEYBOARD_PORT, 1, keyboard);
+        bus.claim(DAC_PORT, 4, vga);
+        bus.claim(INPUT_STATUS_PORT, 1, vga);
+        fit_optional_devices();
+    }
+
+    // Sound cards and the game port, built from the configuration. A device claims its ports
+    // on `bus`, reads the time from `clock` (bringing its output up to date lazily), and, if
+    // it is paced by the timer, listens on `timer_periods`. Add one line per device here
+    // (and its header above), keeping the pointer the accessor below returns, e.g.:
+    //   if (config.sound_blaster_port)
+    //       sound_blaster = own(std::make_shared<SoundBlaster>(bus, clock, timer_periods,
+    //                                                          *config.sound_blaster_port));
+    void fit_optional_devices() {}
+
+    template <class Device>
+    Device* own(std::shared_ptr<Device> device) {
+        owned_devices.push_back(device);
+        return device.get();
+    }
+
+    // --- Time.
+
+    void advance_to(VirtualTime time) {
+        while (true) {
+            VirtualTime period = pit.next_period();
+            VirtualTime edge = vga.next_edge();
+            if (period <= edge) {
+                if (period > time) break;
+                clock.set(period);
+                pit.period_raised();
+                ++raised;
+                pic.raise_timer();
+                timer_periods.raise(period);
+            } else {
+                if (edge > time) break;
+                clock.set(edge);
+                if (vga.cross_edge()) retrace_started();
+            }
+        }
+        clock.set(time);
+    }
+
+    void charge_port_access() { advance_to(clock.now() + PIT_CLOCK_UNITS); }
+
+    void retrace_started() {
+        uint64_t number = vga.retraces() - 1;
+        keyboard.retrace_started(number);
+        if (!frame_sink) return;
+        frame->number = number;
+        frame->time = clock.now();
+        vga.capture(*frame);
+        frame_sink(*frame);
+    }
+
+    // --- Interrupts.
+
+    void begin_call() {
+        polling_status = false;
+        deliver_pending();
+    }
+
+    bool deliver_pending() {
+        if (!interrupts_allowed || !pic.timer_deliverable()) return false;
+        pic.acknowledge_timer();
+        ++delivered;
+        interrupts_allowed = false;
+        call_handler(bios.vector(Pic::TIMER_VECTOR));
+        interrupts_allowed = true;  // IRET: the flags as they were when it was taken
+        polling_status = false;
+        return true;
+    }
+
+    void call_as_interrupt(FarPtr handler) {
+        bool saved = interrupts_allowed;
+        interrupts_allowed = false;
+        call_handler(handler);
+        interrupts_allowed = saved;
+    }
+
+    void call_handler(FarPtr handler) {
+        if (handlers.call(handler)) return;
+        if (handler == Bios::TIMER_HANDLER) {
+            bios.count_tick();
+            call_as_interrupt(bios.vector(Bios::USER_TICK_VECTOR));
+            pic.end_of_interrupt();
+        }
+        // Anything else is taken to be an IRET.
+    }
+
+    uint8_t read_input_status() {
+        bool polling = polling_status;
+        polling_status = false;
+        if (deliver_pending()) polling = false;
+        if (polling) {
+            VirtualTime target = vga.next_edge();
+            if (interrupts_allowed && pic.timer_can_be_delivered()) {
+                target = std::min(target, pit.next_period());
+            }
+            target -= PIT_CLOCK_UNITS;
+            if (target > clock.now()) advance_to(target);
+        }
+        charge_port_access();
+        polling_status = true;
+        return vga.input_status();
+    }
+
+    void idle() {
+        polling_status = false;
+        if (deliver_pending()) return;
+        // With the timer held off nothing will wake the machine, but time still passes, so
+        // frames keep coming and the host can end the run.
+        VirtualTime next = pit.next_period();
+        if (next == Pit::NEVER) next = vga.next_edge();
+        advance_to(next);
+        deliver_pending();
+    }
+
+    // --- DOS.
+
+    void print(std::ostream* stream, const char* text, size_t count) {
+        if (!stream) return;
+        stream->write(text, std::streamsize(count));
+        stream->flush();
+    }
+
+    void end_process() {
+        arena.free_owned_by(process.psp());
+        files.reset();
+        if (config.standard_output) config.standard_output->flush();
+        if (config.standard_error) config.standard_error->flush();
+    }
+
+    Machine& pc;
+    MachineConfig config;
+    MachineClock clock;
+    IoBus bus;
+    TimerPeriods timer_periods;
+    Pic pic;
+    Pit pit;
+    Vga vga;
+    Keyboard keyboard;
+    Bios bios;
+    HandlerTable handlers;
+    DosMemory arena;
+    DosProcess process;
+    DosFiles files;
+
+    bool interrupts_allowed = true;
+    bool polling_status = false;  // the last machine call was a read of 0x3DA
+    uint64_t raised = 0;
+    uint64_t delivered = 0;
+
+    std::function<void(const Frame&)> frame_sink;
+    std::unique_ptr<Frame> frame;
+    std::vector<uint8_t> read_buffer;
+
+    SoundBlaster* sound_blaster = nullptr;
+    Gf1* gf1 = nullptr;
+    GamePort* game_port = nullptr;
+    // Last, so the optional devices go before the bus and clock they hold on to.
+    std::vector<std::shared_ptr<void>> owned_devices;
+};
+
+Machine::Machine(MachineConfig config) : impl_(std::make_unique<Impl>(*this, std::move(config))) {}
+
+Machine::~Machine() = default;
+
+int Machine::run(const std::function<void(Pc&)>& program) {
+    struct EndProcess {
+        Impl& machine;
+        ~EndProcess() { machine.end_process(); }
+    } end_process{*impl_};
+    try {
+        program(*this);
+    } catch (const ProgramExit& exit) {
+        return exit.status;
+    }
+    return 0;
+}
+
+void Machine::on_frame(std::function<void(const Frame&)> sink) {
+    if (!impl_->frame) impl_->frame = std::make_unique<Frame>();
+    impl_->frame_sink = std::move(sink);
+}
+
+VirtualTime Machine::now() const { return impl_->clock.now(); }
+const MachineConfig& Machine::config() const { return impl_->config; }
+Keyboard& Machine::keyboard() { return impl_->keyboard; }
+GamePort* Machine::game_port() { return impl_->game_port; }
+SoundBlaster* Machine::sound_blaster() { return impl_->sound_blaster; }
+Gf1* Machine::gf1() { return impl_->gf1; }
+uint32_t Machine::bios_tick_count() const { return impl_->bios.tick_count(); }
+bool Machine::bios_midnight_flag() const { return impl_->bios.midnight_flag(); }
+uint64_t Machine::timer_interrupts_raised() const { return impl_->raised; }
+uint64_t Machine::timer_interrupts_delivered() const { return impl_->delivered; }
+uint64_t Machine::unclaimed_port_accesses() const { return impl_->bus.unclaimed_accesses(); }
+
+// --- Ports.
+
+uint8_t Machine::in(uint16_t port) {
+    Impl& m = *impl_;
+    if (port == INPUT_STATUS_PORT) return m.read_input_status();
+    m.begin_call();
+    m.charge_port_access();
+    return m.bus.read(port);
+}
+
+void Machine::out(uint16_t port, uint8_t value) {
+    Impl& m = *impl_;
+    m.begin_call();
+    m.charge_port_access();
+    m.bus.write(port, value);
+}
+
+void Machine::out16(uint16_t port, uint16_t value) {
+    Impl& m = *impl_;
+    m.begin_call();
+    m.charge_port_access();
+    m.bus.write16(port, value);
+}
+
+// --- Interrupts.
+
+void Machine::cli() {
+    impl_->begin_call();
+    impl_->interrupts_allowed = false;
+}
+
+void Machine::sti() {
+    impl_->begin_call();
+    impl_->interrupts_allowed = true;
+}
+
+bool Machine::interrupts_allowed() {
+    impl_->begin_call();
+    return impl_->interrupts_allowed;
+}
+
+void Machine::idle() { impl_->idle(); }
+
+FarPtr Machine::get_vector(uint8_t number) {
+    impl_->begin_call();
+    return impl_->bios.vector(number);
+}
+
+void Machine::set_vector(uint8_t number, FarPtr handler) {
+    impl_->begin_call();
+    impl_->bios.set_vector(number, handler);
+}
+
+FarPtr Machine::far_address(InterruptRoutine routine, void* context) {
+    impl_->begin_call();
+    return impl_->handlers.address_of(routine, context);
+}
+
+void Machine::call_as_interrupt(FarPtr handler) {
+    impl_->begin_call();
+    impl_->call_as_interrupt(handler);
+}
+
+// --- DOS.
+
+uint16_t Machine::psp_segment() {
+    impl_->begin_call();
+    return impl_->process.psp();
+}
+
+void Machine::dos_print_char(uint8_t ch) {
+    impl_->begin_call();
+    char c = char(ch);
+    impl_->print(impl_->config.standard_output, &c, 1);
+}
+
+void Machine::dos_print_string(const char* text) {
+    impl_->begin_call();
+    size_t length = 0;
+    while (text[length] != '$') ++length;
+    impl_->print(impl_->config.standard_output, text, length);
+}
+
+DosResult Machine::dos_open(const char* name, uint8_t access) {
+    impl_->begin_call();
+    return impl_->files.open(name, access);
+}
+
+DosResult Machine::dos_close(uint16_t handle) {
+    impl_->begin_call();
+    return impl_->files.close(handle);
+}
+
+DosResult Machine::dos_read(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count) {
+    Impl& m = *impl_;
+    m.begin_call();
+    m.read_buffer.resize(count);
+    DosResult result = m.files.read(handle, m.read_buffer.data(), count);
+    if (!result.carry) copy_to_memory(segment, offset, m.read_buffer.data(), result.ax);
+    return result;
+}
+
+DosResult Machine::dos_read(uint16_t handle, void* buffer, uint16_t count) {
+    impl_->begin_call();
+    return impl_->files.read(handle, buffer, count);
+}
+
+DosResult Machine::dos_write(uint16_t handle, const void* buffer, uint16_t count) {
+    Impl& m = *impl_;
+    m.begin_call();
+    if (!m.files.is_open(handle)) return DosResult{true, DOS_INVALID_HANDLE, 0, 0};
+    auto device = m.files.device(handle);
+    if (!device) return DosResult{true, DOS_ACCESS_DENIED, 0, 0};  // files are read-only
+    const auto* text = static_cast<const char*>(buffer);
+    if (*device == DosFiles::STDIN || *device == DosFiles::STDOUT) {
+        m.print(m.config.standard_output, text, count);
+    } else if (*device == DosFiles::STDERR) {
+        m.print(m.config.standard_error, text, count);
+    }
+    return DosResult{false, count, 0, 0};
+}
+
+DosResult Machine::dos_seek(uint16_t handle, uint8_t origin, uint16_t offset_high,
+                            uint16_t offset_low) {
+    impl_->begin_call();
+    return impl_->files.seek(handle, origin, uint32_t(offset_high) << 16 | offset_low);
+}
+
+DosResult Machine::dos_allocate(uint16_t paragraphs) {
+    impl_->begin_call();
+    return impl_->arena.allocate(paragraphs, impl_->process.psp());
+}
+
+DosResult Machine::dos_free(uint16_t segment) {
+    impl_->begin_call();
+    return impl_->arena.free(segment);
+}
+
+DosResult Machine::dos_resize(uint16_t segment, uint16_t paragraphs) {
+    impl_->begin_call();
+    return impl_->arena.resize(segment, paragraphs);
+}
+
+void Machine::dos_exit(uint8_t code) {
+    impl_->begin_call();
+    impl_->end_process();
+    throw ProgramExit{code};
+}
+
+// --- Video BIOS.
+
+void Machine::bios_set_video_mode(uint8_t mode) {
+    impl_->begin_call();
+    impl_->vga.set_mode(mode);
+    impl_->bios.record_video_mode(impl_->vga.mode());
+}

@@ -1,0 +1,41 @@
+#include "platform/pic.h"
+
+namespace {
+constexpr uint16_t COMMAND_PORT = 0x20;
+constexpr uint8_t NON_SPECIFIC_EOI = 0x20;
+constexpr uint8_t SPECIFIC_EOI = 0x60;
+constexpr uint8_t READ_REQUEST = 0x0A;
+constexpr uint8_t READ_IN_SERVICE = 0x0B;
+}  // namespace
+
+bool Pic::raise_timer() {
+    if (request_ & 1) return false;
+    request_ |= 1;
+    return true;
+}
+
+void Pic::acknowledge_timer() {
+    request_ &= uint8_t(~1u);
+    in_service_ |= 1;
+}
+
+uint8_t Pic::read(uint16_t port) {
+    if (port == COMMAND_PORT) return read_in_service_ ? in_service_ : request_;
+    return mask_;
+}
+
+void Pic::write(uint16_t port, uint8_t value) {
+    if (port != COMMAND_PORT) {
+        mask_ = value;
+        return;
+    }
+    if (value == NON_SPECIFIC_EOI) {
+        end_of_interrupt();
+    } else if ((value & 0xF8) == SPECIFIC_EOI) {
+        in_service_ &= uint8_t(~(1u << (value & 7)));
+    } else if (value == READ_REQUEST) {
+        read_in_service_ = false;
+    } else if (value == READ_IN_SERVICE) {
+        read_in_service_ = true;
+    }
+}
