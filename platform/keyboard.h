@@ -9,6 +9,7 @@
 // script of key events at retrace numbers, applied at the start of those retraces.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
