@@ -11,7 +11,7 @@ class Effects : public ReplayTest {
 protected:
     Effects() { patterns.clear(8); }
 
-    void start_row(TestCell cell, uint16_t channel = 0) {
+    void start_row(Cell cell, uint16_t channel = 0) {
         patterns.set(0, row_, channel, cell);
         s.row_pointer = patterns.offset(0, row_, 0);
         ++row_;

@@ -5,7 +5,7 @@ namespace {
 class Rows : public ReplayTest {
 protected:
     Rows() { patterns.clear(8); }
-    void play(TestCell cell, uint16_t channel = 0) {
+    void play(Cell cell, uint16_t channel = 0) {
         patterns.set(0, 0, channel, cell);
         play_row(sound);
     }

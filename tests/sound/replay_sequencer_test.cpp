@@ -7,11 +7,17 @@
 namespace {
 
 // Which rows the sequencer has read, as (order position, row), through a row reader that
-// notes the position before handing over to play_row.
+// notes the position before handing over to play_row, and checks that the row pointer
+// addresses that very row.
 std::vector<std::pair<uint16_t, uint32_t>> rows_read;
 
 void recording_play_row(SoundContext& sound) {
-    rows_read.emplace_back(sound.state.order_position, sound.state.row_counter);
+    const SoundState& s = sound.state;
+    const uint32_t row_bytes = s.channel_count * 4u;
+    EXPECT_EQ(s.row_pointer, s.order_table[s.order_position] * 64 * row_bytes +
+                                 s.row_counter * row_bytes)
+        << "order " << s.order_position << " row " << s.row_counter;
+    rows_read.emplace_back(s.order_position, s.row_counter);
     play_row(sound);
 }
 
@@ -93,7 +99,7 @@ TEST_F(Sequencer, EightChannelRowsAre32BytesAndPatterns2048) {
     s.channel_count_x2 = 16;
     wide.clear(4);
     s.order_table[1] = 3;
-    wide.set(0, 0, 7, TestCell{SAMPLE, NOTE, 12, 33});  // channel 7 is read
+    wide.set(0, 0, 7, Cell{SAMPLE, NOTE, 12, 33});  // channel 7 is read
     play_rows(1);
     EXPECT_EQ(s.row_pointer, 32u);
     EXPECT_EQ(s.volume[7], 33);
@@ -104,12 +110,19 @@ TEST_F(Sequencer, EightChannelRowsAre32BytesAndPatterns2048) {
     wide.command(3, 0, 0, 13, 5);  // break to row 5 of the next order position
     play_rows(1);
     EXPECT_EQ(s.row_pointer, 2u * 2048 + 5 * 32);
+    wide.command(2, 5, 6, 14, 0x61);  // loop back to row 3
+    s.loop_row = 3;
+    play_rows(1);
+    EXPECT_EQ(s.row_pointer, 2u * 2048 + 3 * 32);
+    wide.command(2, 3, 0, 11, 1);  // jump to order position 1 (pattern 3)
+    play_rows(1);
+    EXPECT_EQ(s.row_pointer, 3u * 2048);
 }
 
 TEST_F(Sequencer, SpeedZeroHoldsTheRowForAllButForever) {
     patterns.clear(8);
     patterns.command(0, 0, 0, 15, 0);
-    patterns.set(0, 0, 1, TestCell{SAMPLE, NOTE, 10, 0x0F});  // a slide keeps going meanwhile
+    patterns.set(0, 0, 1, Cell{SAMPLE, NOTE, 10, 0x0F});  // a slide keeps going meanwhile
     read_row_now();
     EXPECT_EQ(s.row_length, 0xFFFFFFFFu);
     EXPECT_EQ(s.row_countdown, 0xFFFFFFFEu);  // 2^32 - 1 interrupts in this row
@@ -165,7 +178,7 @@ struct FlowCase {
     std::string name;
     uint16_t order;  // where the commands' row is; the song has 8 positions, pattern = order
     uint32_t row;
-    std::vector<TestCell> cells;  // channels 0.. of that row
+    std::vector<Cell> cells;  // channels 0.. of that row
     std::vector<std::pair<uint16_t, uint32_t>> next;  // the rows read after it
     uint16_t song_length = 8;
     uint32_t loop_row = 0;  // where an earlier E60 left the loop start

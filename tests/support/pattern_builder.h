@@ -1,17 +1,12 @@
 // Writes pattern data for replay tests straight into a machine's memory, where the loader
-// would have read it: cells of 4 bytes, one per channel, 64 rows per pattern.
+// would have read it: cells of 4 bytes, one per channel, 64 rows per pattern. Sequencer and
+// effect tests use it to skip the loader; ModuleBuilder makes whole module files.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/pc.h"
-
-struct TestCell {
-    uint8_t instrument = 0;
-    uint8_t note = 0xFF;  // no note
-    uint8_t command = 0;
-    uint8_t parameter = 0;
-};
+#include "tests/support/module_builder.h"  // Cell
 
 class PatternBuilder {
 public:
@@ -31,10 +26,10 @@ public:
     void clear(uint32_t patterns) {
         for (uint32_t p = 0; p < patterns; ++p)
             for (uint32_t r = 0; r < 64; ++r)
-                for (uint32_t c = 0; c < channels_; ++c) set(p, r, c, TestCell{});
+                for (uint32_t c = 0; c < channels_; ++c) set(p, r, c, Cell{});
     }
 
-    void set(uint32_t pattern, uint32_t row, uint32_t channel, TestCell cell) {
+    void set(uint32_t pattern, uint32_t row, uint32_t channel, Cell cell) {
         const uint32_t address = (uint32_t(segment_) << 4) + offset(pattern, row, channel);
         const uint8_t bytes[4] = {cell.instrument, cell.note, cell.command, cell.parameter};
         for (uint32_t i = 0; i < 4; ++i) pc_.memory()[(address + i) & (Pc::MEMORY_SIZE - 1)] = bytes[i];
@@ -42,7 +37,7 @@ public:
 
     void command(uint32_t pattern, uint32_t row, uint32_t channel, uint8_t command,
                  uint8_t parameter) {
-        set(pattern, row, channel, TestCell{0, 0xFF, command, parameter});
+        set(pattern, row, channel, Cell{0, 0xFF, command, parameter});
     }
 
 private:
