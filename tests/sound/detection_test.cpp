@@ -1,58 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 
 #include "sound/core/detection.h"
 #include "sound/core/messages.h"
 #include "sound/core/sound.h"
+#include "tests/support/fake_gus_memory.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/readable_message.h"
 
 namespace {
 
 using Kind = PortAccess::Kind;
-
-// A card's memory behind the GF1 address registers: what the probes and the memory test see.
-// Addresses at or above `size` hold nothing and read back 0xFF.
-struct FakeGusMemory {
-    FakePc& pc;
-    uint16_t base;
-    uint32_t size;
-    std::map<uint32_t, uint8_t> bytes;
-    size_t seen = 0;
-    uint8_t reg = 0;
-    uint32_t address = 0;
-
-    FakeGusMemory(FakePc& machine, uint16_t base_port, uint32_t memory_size)
-        : pc(machine), base(base_port), size(memory_size) {
-        pc.read_port = [this](uint16_t port) { return read(port); };
-    }
-
-    void catch_up() {
-        if (seen > pc.accesses.size()) seen = 0;  // the log was cleared
-        for (; seen < pc.accesses.size(); ++seen) {
-            const PortAccess& a = pc.accesses[seen];
-            if (a.kind == Kind::Out && a.port == base + 0x103) reg = uint8_t(a.value);
-            if (a.kind == Kind::Out && a.port == base + 0x105 && reg == 0x44)
-                address = (address & 0xFFFF) | uint32_t(a.value) << 16;
-            if (a.kind == Kind::Out && a.port == base + 0x105 && reg == 0x43)
-                address = (address & 0xFF00FF) | uint32_t(a.value) << 8;
-            if (a.kind == Kind::Out16 && a.port == base + 0x104 && reg == 0x43)
-                address = (address & 0xFF0000) | a.value;
-            if (a.kind == Kind::Out && a.port == base + 0x107 && address < size)
-                bytes[address] = uint8_t(a.value);
-        }
-    }
-
-    uint8_t read(uint16_t port) {
-        catch_up();
-        if (port != base + 0x107) return 0xFF;
-        auto it = bytes.find(address);
-        return it == bytes.end() ? 0xFF : it->second;
-    }
-};
 
 struct Detection : ::testing::Test {
     FakePc pc;

@@ -83,7 +83,15 @@ static std::string upper(const char* name) {
     return s;
 }
 
+// A failure switch that is set makes this one call fail and clears itself.
+static bool take(bool& fail) {
+    bool now = fail;
+    fail = false;
+    return now;
+}
+
 DosResult FakePc::dos_open(const char* name, uint8_t) {
+    if (take(fail_open)) return {true, DOS_ACCESS_DENIED};
     std::string key = upper(name);
     if (!files.count(key)) return {true, DOS_FILE_NOT_FOUND};
     uint16_t handle = 5;
@@ -93,12 +101,15 @@ DosResult FakePc::dos_open(const char* name, uint8_t) {
 }
 
 DosResult FakePc::dos_close(uint16_t handle) {
+    if (take(fail_close)) return {true, DOS_INVALID_HANDLE};
     if (!open_files_.erase(handle)) return {true, DOS_INVALID_HANDLE};
     return {};
 }
 
 DosResult FakePc::read_into(uint16_t handle, uint16_t count,
                             const std::function<void(size_t, uint8_t)>& put) {
+    read_counts.push_back(count);
+    if (take(fail_read)) return {true, DOS_ACCESS_DENIED};
     auto it = open_files_.find(handle);
     if (it == open_files_.end()) return {true, DOS_INVALID_HANDLE};
     const auto& data = files[it->second.name];
@@ -128,7 +139,7 @@ DosResult FakePc::dos_write(uint16_t handle, const void* buffer, uint16_t count)
 
 DosResult FakePc::dos_seek(uint16_t handle, uint8_t origin, uint16_t offset_high, uint16_t offset_low) {
     auto it = open_files_.find(handle);
-    if (it == open_files_.end()) return {true, DOS_INVALID_HANDLE};
+    if (it == open_files_.end() || take(fail_seek)) return {true, DOS_INVALID_HANDLE};
     if (origin > 2) return {true, DOS_INVALID_FUNCTION};
     int64_t offset = int32_t(uint32_t(offset_high) << 16 | offset_low);
     int64_t base = origin == 0 ? 0 : origin == 1 ? it->second.position : int64_t(files[it->second.name].size());

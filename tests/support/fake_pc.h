@@ -40,9 +40,16 @@ public:
     // DOS files by upper-case name; `fail_open` etc. make the next such call fail.
     std::map<std::string, std::vector<uint8_t>> files;
     int fail_allocation_after = -1;  // allocations that succeed before DOS refuses; -1 = never
+    bool fail_open = false;
+    bool fail_seek = false;
+    bool fail_read = false;
+    bool fail_close = false;
+    std::vector<uint16_t> read_counts;  // the count asked of every 3Fh call, in order
     std::vector<uint16_t> allocated_segments;
     std::vector<uint16_t> freed_segments;
     std::vector<FarPtr> interrupt_calls;
+
+    size_t open_file_count() const { return open_files_.size(); }
 
     // Only the port writes, in order.
     std::vector<PortAccess> writes() const;

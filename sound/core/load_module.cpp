@@ -1,0 +1,119 @@
+#include "sound/core/load_module.h"
+
+#include <algorithm>
+
+#include "sound/core/sound.h"
+#include "sound/drivers/gus_card.h"
+
+constexpr uint32_t MAX_PARAGRAPHS = 0xFFFF;
+
+static uint16_t big_endian_word(const SoundState& s, size_t at) {
+    return uint16_t(s.header_buffer[at] << 8 | s.header_buffer[at + 1]);
+}
+
+static void read_sample_records(SoundState& s) {
+    for (size_t k = 1; k <= 31; ++k) {
+        const size_t r = 20 + 30 * (k - 1);
+        s.sample_length[k] = uint16_t(2 * big_endian_word(s, r + 22));
+        s.sample_volume[k] = s.header_buffer[r + 25];
+        s.sample_loop_start[k] = uint16_t(2 * big_endian_word(s, r + 26));
+        s.sample_loop_length[k] = uint16_t(2 * big_endian_word(s, r + 28));
+    }
+}
+
+static uint32_t pattern_size(const SoundState& s) { return s.channel_count == 8 ? 2048 : 1024; }
+
+// A module the replay could not play safely: its pattern data size wraps (total length below
+// header plus samples), its song is empty or longer than the order table, or a used order
+// position names a pattern that is not wholly stored.
+static bool unplayable(const SoundState& s, uint32_t sample_bytes) {
+    if (s.module_length < HEADER_SIZE + sample_bytes) return true;
+    if (s.song_length == 0 || s.song_length > s.order_table.size()) return true;
+    for (size_t i = 0; i < s.song_length; ++i)
+        if ((uint32_t(s.order_table[i]) + 1) * pattern_size(s) > s.pattern_data_size) return true;
+    return false;
+}
+
+static uint16_t close_module(SoundContext& sound) {
+    return sound.pc.dos_close(sound.state.module_handle).carry ? LOAD_FILE_ERROR : LOAD_OK;
+}
+
+// Software paths: the pattern data into one DOS block, read in pieces of 64 paragraphs so it
+// may exceed 64 KB; on the Sound Blaster each sample into a block of its own.
+static uint16_t load_module_software(SoundContext& sound) {
+    SoundState& s = sound.state;
+    Pc& pc = sound.pc;
+    const uint32_t paragraphs = s.pattern_data_size / 16 + 1;
+    if (paragraphs > MAX_PARAGRAPHS) return LOAD_NO_MEMORY;  // more than real-mode memory holds
+    DosResult block = pc.dos_allocate(uint16_t(paragraphs));
+    if (block.carry) return LOAD_NO_MEMORY;
+    s.pattern_segment = block.ax;
+
+    // Read errors are not reported: what arrives is what plays.
+    uint16_t segment = s.pattern_segment;
+    uint32_t remaining = s.pattern_data_size;
+    while (remaining > PATTERN_READ_PIECE) {
+        pc.dos_read(s.module_handle, segment, 0, PATTERN_READ_PIECE);
+        segment = uint16_t(segment + PATTERN_READ_PIECE / 16);
+        remaining -= PATTERN_READ_PIECE;
+    }
+    pc.dos_read(s.module_handle, segment, 0, uint16_t(remaining));
+
+    if (s.device_type == DEVICE_SB) {
+        for (size_t k = 1; k <= 31; ++k) {
+            const uint16_t length = s.sample_length[k];
+            if (length == 0) continue;
+            s.sample_allocated[k] = 1;
+            DosResult sample_block = pc.dos_allocate(uint16_t(length / 16 + 1));
+            if (sample_block.carry) return LOAD_NO_MEMORY;
+            s.sample_segment[k] = sample_block.ax;
+            pc.dos_read(s.module_handle, s.sample_segment[k], 0, length);
+        }
+    }
+    return close_module(sound);
+}
+
+uint16_t sound_load_module(SoundContext& sound, uint32_t file_offset) {
+    SoundState& s = sound.state;
+    Pc& pc = sound.pc;
+    if (s.device_type == DEVICE_NONE) return LOAD_NO_DEVICE;
+    if (s.music_enabled == 0) {
+        if (s.device_type == DEVICE_GUS) gus_reset(sound, 0);  // no music: the voices stay quiet
+        return LOAD_OK;
+    }
+
+    DosResult opened = pc.dos_open(s.module_file_name.data(), 0);
+    if (opened.carry) return LOAD_FILE_ERROR;
+    s.module_handle = opened.ax;
+    if (pc.dos_seek(s.module_handle, 0, uint16_t(file_offset >> 16), uint16_t(file_offset)).carry)
+        return LOAD_FILE_ERROR;
+    if (pc.dos_read(s.module_handle, s.header_buffer.data(), HEADER_SIZE).carry)
+        return LOAD_FILE_ERROR;
+
+    s.module_length = uint32_t(s.header_buffer[1080]) | uint32_t(s.header_buffer[1081]) << 8 |
+                      uint32_t(s.header_buffer[1082]) << 16 | uint32_t(s.header_buffer[1083]) << 24;
+    read_sample_records(s);
+    s.song_length = s.header_buffer[950];
+    std::copy_n(s.header_buffer.begin() + 952, s.order_table.size(), s.order_table.begin());
+    switch (s.header_buffer[951]) {
+    case '4':
+        s.channel_count = 4;
+        s.channel_count_x2 = 8;
+        break;
+    case '8':
+        s.channel_count = 8;
+        s.channel_count_x2 = 16;
+        break;
+    default:
+        return LOAD_BAD_FORMAT;
+    }
+
+    uint32_t sample_bytes = 0;
+    for (size_t k = 1; k <= 31; ++k) sample_bytes += s.sample_length[k];
+    s.pattern_data_size = s.module_length - HEADER_SIZE - sample_bytes;
+    if (unplayable(s, sample_bytes)) return LOAD_BAD_FORMAT;
+    s.row_pointer = s.order_table[s.order_position] * pattern_size(s);
+
+    if (s.device_type == DEVICE_GUS) return load_module_gus(sound);
+    return load_module_software(sound);
+}

@@ -1,0 +1,14 @@
+// The module loader's parts. sound_load_module (sound.h) reads the header and fills the
+// tables, then hands the pattern and sample data to the path of the chosen device.
+#pragma once
+
+#include <cstdint>
+
+#include "sound/core/sound_context.h"
+
+constexpr uint16_t PATTERN_READ_PIECE = 1024;  // 64 paragraphs
+
+// The UltraSound path, entered with the header's tables filled and the file positioned at the
+// pattern data: uploads patterns and samples into card memory, sets the card addresses of
+// the samples, closes the file. Returns a LoadResult code.
+uint16_t load_module_gus(SoundContext& sound);

@@ -1,0 +1,40 @@
+#include "sound/core/load_module.h"
+#include "sound/drivers/gus_card.h"
+
+// The whole module after its header goes into card memory from address 0, through
+// header_buffer in pieces of its size: patterns first, then the samples in order.
+uint16_t load_module_gus(SoundContext& sound) {
+    SoundState& s = sound.state;
+    gus_reset(sound, 0);
+    uint32_t remaining = s.module_length - HEADER_SIZE;
+    s.gus_free_address = remaining;
+    if (remaining > s.gus_memory_top) return LOAD_NO_GUS_MEMORY;
+
+    uint32_t address = 0;
+    while (remaining >= HEADER_SIZE) {
+        sound.pc.dos_read(s.module_handle, s.header_buffer.data(), HEADER_SIZE);
+        gus_upload(sound, address, HEADER_SIZE);
+        address += HEADER_SIZE;
+        remaining -= HEADER_SIZE;
+    }
+    if (remaining != 0) {
+        sound.pc.dos_read(s.module_handle, s.header_buffer.data(), uint16_t(remaining));
+        gus_upload(sound, address, uint16_t(remaining));
+    }
+
+    // Start addresses use the true lengths; after that sample_length holds the playable end.
+    uint32_t start = s.pattern_data_size;
+    for (size_t k = 0; k < 32; ++k) {
+        s.gus_sample_start[k] = start;
+        start += s.sample_length[k];
+    }
+    for (size_t k = 0; k < 32; ++k) {
+        const uint16_t loop_end = uint16_t(s.sample_loop_start[k] + s.sample_loop_length[k]);
+        if (loop_end != 0) s.sample_length[k] = loop_end;
+    }
+    for (size_t k = 0; k < 32; ++k) {
+        s.gus_sample_end[k] = s.gus_sample_start[k] + s.sample_length[k];
+        s.gus_loop_start[k] = s.gus_sample_start[k] + s.sample_loop_start[k];
+    }
+    return sound.pc.dos_close(s.module_handle).carry ? LOAD_FILE_ERROR : LOAD_OK;
+}
