@@ -35,7 +35,8 @@ bool start_volume_slide_command(SoundState& state, uint16_t channel, uint8_t par
 
 void set_vibrato_parameters(SoundState& state, uint16_t channel, uint8_t parameter) {
     if (low_digit(parameter) != 0) state.vibrato_depth[channel] = low_digit(parameter);
-    if (high_digit(parameter) != 0) state.vibrato_speed[channel] = uint16_t(2 * high_digit(parameter));
+    if (high_digit(parameter) != 0)
+        state.vibrato_speed[channel] = uint16_t(2 * high_digit(parameter));
     const uint16_t interval =
         waveform_interval(state, state.vibrato_speed[channel], state.vibrato_interval[channel]);
     state.vibrato_interval[channel] = interval;
@@ -82,10 +83,17 @@ void set_speed_or_tempo(SoundContext& sound, uint8_t parameter, RowLengthBuilder
 
 void select_waveform(const Waveform*& choice, uint8_t y) {
     switch (y) {
-    case 0: choice = &sine_wave; break;
-    case 1: choice = &triangle_wave; break;
-    case 2: choice = &square_wave; break;
-    default: break;
+        case 0:
+            choice = &sine_wave;
+            break;
+        case 1:
+            choice = &triangle_wave;
+            break;
+        case 2:
+            choice = &square_wave;
+            break;
+        default:
+            break;
     }
 }
 

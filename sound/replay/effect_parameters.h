@@ -9,8 +9,12 @@
 
 constexpr uint16_t NO_LOOP_RUNNING = 0xFFFF;
 
-constexpr uint8_t high_digit(uint8_t parameter) { return uint8_t(parameter >> 4); }
-constexpr uint8_t low_digit(uint8_t parameter) { return uint8_t(parameter & 15); }
+constexpr uint8_t high_digit(uint8_t parameter) {
+    return uint8_t(parameter >> 4);
+}
+constexpr uint8_t low_digit(uint8_t parameter) {
+    return uint8_t(parameter & 15);
+}
 
 // Volume slides (commands 5, 6, A): the rate, and a countdown that starts a fresh tick.
 void start_volume_slide(SoundState& state, uint16_t channel, uint16_t rate);

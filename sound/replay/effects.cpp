@@ -41,8 +41,8 @@ void portamento_up(SoundState& s, uint16_t channel, uint8_t parameter) {
 
 void portamento_down(SoundState& s, uint16_t channel, uint8_t parameter) {
     const uint32_t distance = 8u * parameter;
-    s.step[channel] = s.step[channel] < distance ? LOWEST_STEP_AFTER_SLIDE
-                                                 : s.step[channel] - distance;
+    s.step[channel] =
+        s.step[channel] < distance ? LOWEST_STEP_AFTER_SLIDE : s.step[channel] - distance;
 }
 
 // An offset past the sample, or past the end of its loop, silences the channel instead of
@@ -68,32 +68,41 @@ void tone_porta_to_note(SoundState& s, uint16_t channel, uint8_t command, uint8_
 
 void apply_extended_command(SoundState& s, uint16_t channel, uint8_t x, uint8_t y) {
     switch (x) {
-    case 4:
-        select_waveform(s.vibrato_waveform, y);
-        s.vibrato_position[channel] = 0;
-        break;
-    case 6: pattern_loop(s, y); break;
-    case 7:
-        select_waveform(s.tremolo_waveform, y);
-        s.tremolo_position[channel] = 0;
-        break;
-    case 9:
-        if (set_retrigger_point(s, channel, y)) s.tick_handler[channel] = tick_retrigger;
-        break;
-    case 10: fine_volume_up(s, channel, y); break;
-    case 11: fine_volume_down(s, channel, y); break;
-    case 12:
-        if (set_cut_point(s, channel, y)) s.tick_handler[channel] = tick_note_cut;
-        break;
-    case 13:
-        // The note prepared by this row's cell stays silent until the delay point.
-        set_delay_point(s, channel, y);
-        s.delayed_instrument[channel] = s.instrument[channel];
-        s.instrument[channel] = 0;
-        s.tick_handler[channel] = tick_note_delay;
-        break;
-    case 14: pattern_delay(s, y); break;
-    default: break;  // E0, E1, E2, E3, E5, E8 and EF do nothing on this path
+        case 4:
+            select_waveform(s.vibrato_waveform, y);
+            s.vibrato_position[channel] = 0;
+            break;
+        case 6:
+            pattern_loop(s, y);
+            break;
+        case 7:
+            select_waveform(s.tremolo_waveform, y);
+            s.tremolo_position[channel] = 0;
+            break;
+        case 9:
+            if (set_retrigger_point(s, channel, y)) s.tick_handler[channel] = tick_retrigger;
+            break;
+        case 10:
+            fine_volume_up(s, channel, y);
+            break;
+        case 11:
+            fine_volume_down(s, channel, y);
+            break;
+        case 12:
+            if (set_cut_point(s, channel, y)) s.tick_handler[channel] = tick_note_cut;
+            break;
+        case 13:
+            // The note prepared by this row's cell stays silent until the delay point.
+            set_delay_point(s, channel, y);
+            s.delayed_instrument[channel] = s.instrument[channel];
+            s.instrument[channel] = 0;
+            s.tick_handler[channel] = tick_note_delay;
+            break;
+        case 14:
+            pattern_delay(s, y);
+            break;
+        default:
+            break;  // E0, E1, E2, E3, E5, E8 and EF do nothing on this path
     }
 }
 
@@ -103,47 +112,63 @@ void apply_effect_command(SoundContext& sound, uint16_t channel, uint8_t command
                           uint8_t parameter) {
     SoundState& s = sound.state;
     switch (command) {
-    case 0:
-        if (parameter != 0) start_arpeggio(s, channel, parameter);
-        break;
-    case 1: portamento_up(s, channel, parameter); break;
-    case 2: portamento_down(s, channel, parameter); break;
-    case 4:
-        set_vibrato_parameters(s, channel, parameter);
-        s.vibrato_base[channel] = s.step[channel];
-        s.tick_handler[channel] = tick_vibrato;
-        break;
-    case 5:
-        start_volume_slide(s, channel, parameter);
-        s.tick_handler[channel] = tick_volume_down;
-        tone_porta_step(s, channel, remembered_porta_speed(s, channel));
-        break;
-    case 6:
-        start_volume_slide(s, channel, low_digit(parameter));
-        s.tick_handler[channel] = tick_vibrato_volume_down;
-        break;
-    case 7:
-        set_tremolo_parameters(s, channel, parameter);
-        s.tick_handler[channel] = tick_tremolo;
-        break;
-    case 9: sample_offset(s, channel, parameter); break;
-    case 10:
-        s.tick_handler[channel] =
-            start_volume_slide_command(s, channel, parameter) ? tick_volume_up : tick_volume_down;
-        break;
-    case 11: request_position_jump(s, parameter); break;
-    case 12:
-        if (parameter <= 64) s.volume[channel] = parameter;
-        break;
-    case 13: request_pattern_break(s, parameter); break;
-    case 14: apply_extended_command(s, channel, high_digit(parameter), low_digit(parameter)); break;
-    case 15: set_speed_or_tempo(sound, parameter, build_row_length_table); break;
-    case PORTA_CONTINUE_COMMAND:
-        tone_porta_step(s, channel, porta_speed(s, channel, parameter));
-        break;
-    default:
-        // 3, 8 and 16..19 do nothing; 20..254 name a target note.
-        if (command >= FIRST_PORTA_TARGET_COMMAND) tone_porta_to_note(s, channel, command, parameter);
-        break;
+        case 0:
+            if (parameter != 0) start_arpeggio(s, channel, parameter);
+            break;
+        case 1:
+            portamento_up(s, channel, parameter);
+            break;
+        case 2:
+            portamento_down(s, channel, parameter);
+            break;
+        case 4:
+            set_vibrato_parameters(s, channel, parameter);
+            s.vibrato_base[channel] = s.step[channel];
+            s.tick_handler[channel] = tick_vibrato;
+            break;
+        case 5:
+            start_volume_slide(s, channel, parameter);
+            s.tick_handler[channel] = tick_volume_down;
+            tone_porta_step(s, channel, remembered_porta_speed(s, channel));
+            break;
+        case 6:
+            start_volume_slide(s, channel, low_digit(parameter));
+            s.tick_handler[channel] = tick_vibrato_volume_down;
+            break;
+        case 7:
+            set_tremolo_parameters(s, channel, parameter);
+            s.tick_handler[channel] = tick_tremolo;
+            break;
+        case 9:
+            sample_offset(s, channel, parameter);
+            break;
+        case 10:
+            s.tick_handler[channel] = start_volume_slide_command(s, channel, parameter)
+                                          ? tick_volume_up
+                                          : tick_volume_down;
+            break;
+        case 11:
+            request_position_jump(s, parameter);
+            break;
+        case 12:
+            if (parameter <= 64) s.volume[channel] = parameter;
+            break;
+        case 13:
+            request_pattern_break(s, parameter);
+            break;
+        case 14:
+            apply_extended_command(s, channel, high_digit(parameter), low_digit(parameter));
+            break;
+        case 15:
+            set_speed_or_tempo(sound, parameter, build_row_length_table);
+            break;
+        case PORTA_CONTINUE_COMMAND:
+            tone_porta_step(s, channel, porta_speed(s, channel, parameter));
+            break;
+        default:
+            // 3, 8 and 16..19 do nothing; 20..254 name a target note.
+            if (command >= FIRST_PORTA_TARGET_COMMAND)
+                tone_porta_to_note(s, channel, command, parameter);
+            break;
     }
 }

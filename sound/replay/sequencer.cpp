@@ -24,9 +24,13 @@ void advance_row(SoundState& s) {
 
 }  // namespace
 
-uint32_t row_size(const SoundState& state) { return uint32_t(state.channel_count) * CELL_SIZE; }
+uint32_t row_size(const SoundState& state) {
+    return uint32_t(state.channel_count) * CELL_SIZE;
+}
 
-uint32_t pattern_size(const SoundState& state) { return row_size(state) * ROWS_PER_PATTERN; }
+uint32_t pattern_size(const SoundState& state) {
+    return row_size(state) * ROWS_PER_PATTERN;
+}
 
 uint32_t pattern_offset(const SoundState& state, uint16_t order) {
     return pattern_at(state, order) * pattern_size(state);

@@ -14,17 +14,23 @@ void build_table(SoundState& s) {
 
 }  // namespace
 
-void build_row_length_table(SoundContext& sound) { build_table<1>(sound.state); }
+void build_row_length_table(SoundContext& sound) {
+    build_table<1>(sound.state);
+}
 
 // The GUS timer runs eight times slower than the software mixer's.
-void gus_build_row_length_table(SoundContext& sound) { build_table<8>(sound.state); }
+void gus_build_row_length_table(SoundContext& sound) {
+    build_table<8>(sound.state);
+}
 
 uint16_t tick_length(const SoundState& state) {
     const uint32_t divisor = state.speed == 0 ? 1 : state.speed;
     return uint16_t((state.row_length & 0xFFFF) / divisor);
 }
 
-uint16_t compute_tick_interval(const SoundContext& sound) { return tick_length(sound.state); }
+uint16_t compute_tick_interval(const SoundContext& sound) {
+    return tick_length(sound.state);
+}
 
 void start_row_timing(SoundContext& sound) {
     SoundState& s = sound.state;

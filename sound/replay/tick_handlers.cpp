@@ -44,10 +44,13 @@ void tick_vibrato(SoundContext& sound, uint16_t channel) {
 
 void tick_vibrato_volume_down(SoundContext& sound, uint16_t channel) {
     tick_vibrato(sound, channel);
-    if (sound.state.vibrato_interval[channel] != VIBRATO_NEVER_SET) tick_volume_down(sound, channel);
+    if (sound.state.vibrato_interval[channel] != VIBRATO_NEVER_SET)
+        tick_volume_down(sound, channel);
 }
 
-void tick_tremolo(SoundContext& sound, uint16_t channel) { tremolo_tick(sound.state, channel); }
+void tick_tremolo(SoundContext& sound, uint16_t channel) {
+    tremolo_tick(sound.state, channel);
+}
 
 void tick_note_cut(SoundContext& sound, uint16_t channel) {
     SoundState& s = sound.state;

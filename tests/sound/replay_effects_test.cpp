@@ -8,7 +8,7 @@ namespace {
 // One row of a song stepped interrupt by interrupt. Interrupt 1 is the one that reads the
 // row; during interrupt k the handlers see row_countdown = 1,200 - k.
 class Effects : public ReplayTest {
-protected:
+  protected:
     Effects() { patterns.clear(8); }
 
     void start_row(Cell cell, uint16_t channel = 0) {
@@ -36,8 +36,8 @@ TEST_F(Effects, ArpeggioStepsThroughItsNotesOncePerTickAndEndsOnTheBase) {
     const uint32_t base = step_of(NOTE), x = step_of(NOTE - 3), y = step_of(NOTE - 7);
     EXPECT_EQ(s.step[0], base);
     const std::vector<std::pair<uint32_t, uint32_t>> timeline = {
-        {199, base}, {200, x}, {399, x}, {400, y}, {600, base}, {800, x},
-        {1000, y},   {1198, y}, {1199, base}, {1200, base}};
+        {199, base}, {200, x},  {399, x},  {400, y},     {600, base},
+        {800, x},    {1000, y}, {1198, y}, {1199, base}, {1200, base}};
     for (auto [k, expected] : timeline) {
         until(k);
         EXPECT_EQ(s.step[0], expected) << "interrupt " << k;
@@ -98,8 +98,7 @@ TEST_F(Effects, TonePortamentoSlidesToTheTargetAndStops) {
              Case{"up by 9 x speed", 100, 200, 10, 190},
              Case{"up to the target exactly", 100, 190, 10, 190},
              Case{"up past the target lands on it", 100, 189, 10, 189},
-             Case{"up overflowing lands on the target", 0xFFFFFFF0, 0xFFFFFFFE, 255,
-                  0xFFFFFFFE},
+             Case{"up overflowing lands on the target", 0xFFFFFFF0, 0xFFFFFFFE, 255, 0xFFFFFFFE},
              Case{"down by 9 x speed", 300, 200, 10, 210},
              Case{"down past the target lands on it", 300, 250, 10, 250},
              Case{"down below 0 lands on the target", 5, 2, 255, 2},
@@ -169,8 +168,8 @@ TEST_F(Effects, Command5SlidesAtTheRememberedSpeedAndSlidesTheVolumeDown) {
 
 TEST_F(Effects, SlideDownAtRate2LowersTheVolumeEvery101Interrupts) {
     start_row({SAMPLE, NOTE, 10, 0x02});
-    const std::vector<std::pair<uint32_t, uint16_t>> timeline = {
-        {100, 40}, {101, 39}, {201, 39}, {202, 38}, {303, 37}, {1200, 29}};
+    const std::vector<std::pair<uint32_t, uint16_t>> timeline = {{100, 40}, {101, 39}, {201, 39},
+                                                                 {202, 38}, {303, 37}, {1200, 29}};
     for (auto [k, volume] : timeline) {
         until(k);
         EXPECT_EQ(s.volume[0], volume) << "interrupt " << k;
@@ -205,11 +204,11 @@ TEST_F(Effects, SetAndFineVolume) {
         uint8_t command, parameter;
         uint16_t before, after;
     };
-    for (const Case c : {Case{"set 64", 12, 64, 10, 64}, Case{"set above 64 ignored", 12, 65, 10, 10},
-                         Case{"set 0", 12, 0, 10, 0}, Case{"fine up", 14, 0xA5, 10, 15},
-                         Case{"fine up stops at 64", 14, 0xAF, 60, 64},
-                         Case{"fine down", 14, 0xB5, 10, 5},
-                         Case{"fine down stops at 0", 14, 0xBF, 3, 0}}) {
+    for (const Case c :
+         {Case{"set 64", 12, 64, 10, 64}, Case{"set above 64 ignored", 12, 65, 10, 10},
+          Case{"set 0", 12, 0, 10, 0}, Case{"fine up", 14, 0xA5, 10, 15},
+          Case{"fine up stops at 64", 14, 0xAF, 60, 64}, Case{"fine down", 14, 0xB5, 10, 5},
+          Case{"fine down stops at 0", 14, 0xBF, 3, 0}}) {
         s.volume[0] = c.before;
         apply_effect_command(sound, 0, c.command, c.parameter);
         EXPECT_EQ(s.volume[0], c.after) << c.name;
@@ -374,11 +373,11 @@ TEST_F(Effects, SampleOffset) {
         bool plays;
         uint16_t position;
     };
-    for (const Case c : {Case{"inside", SAMPLE, 3, true, 768},
-                         Case{"past the sample", SAMPLE, 4, false, 0},
-                         Case{"inside the loop", LOOPED, 1, true, 256},
-                         Case{"at the loop end", LOOPED, 0, true, 0},
-                         Case{"past the loop end", LOOPED, 2, false, 0}}) {
+    for (const Case c :
+         {Case{"inside", SAMPLE, 3, true, 768}, Case{"past the sample", SAMPLE, 4, false, 0},
+          Case{"inside the loop", LOOPED, 1, true, 256},
+          Case{"at the loop end", LOOPED, 0, true, 0},
+          Case{"past the loop end", LOOPED, 2, false, 0}}) {
         s.loop_start[0] = 0;  // a new note copies the sample's bounds
         start_row({c.sample, NOTE, 9, c.parameter});
         EXPECT_EQ(s.instrument[0], c.plays ? c.sample : 0) << c.name;

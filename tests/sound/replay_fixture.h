@@ -13,7 +13,7 @@
 #include "tests/support/pattern_builder.h"
 
 class ReplayTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr uint16_t PATTERN_SEGMENT = 0x3000;
     static constexpr uint32_t ROW = 1200;  // interrupts per row at tempo 125, speed 6
     static constexpr uint16_t TICK = 200;

@@ -5,7 +5,7 @@ namespace {
 // Eight channels of arbitrary bytes, every command with every parameter: the song must stay
 // inside its tables (the sanitizer build checks every access) and keep its invariants.
 class HostilePatterns : public ReplayTest {
-protected:
+  protected:
     HostilePatterns() : ReplayTest(8) {}
 };
 

@@ -3,7 +3,7 @@
 namespace {
 
 class Rows : public ReplayTest {
-protected:
+  protected:
     Rows() { patterns.clear(8); }
     void play(Cell cell, uint16_t channel = 0) {
         patterns.set(0, 0, channel, cell);

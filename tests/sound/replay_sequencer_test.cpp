@@ -14,15 +14,15 @@ std::vector<std::pair<uint16_t, uint32_t>> rows_read;
 void recording_play_row(SoundContext& sound) {
     const SoundState& s = sound.state;
     const uint32_t row_bytes = s.channel_count * 4u;
-    EXPECT_EQ(s.row_pointer, s.order_table[s.order_position] * 64 * row_bytes +
-                                 s.row_counter * row_bytes)
+    EXPECT_EQ(s.row_pointer,
+              s.order_table[s.order_position] * 64 * row_bytes + s.row_counter * row_bytes)
         << "order " << s.order_position << " row " << s.row_counter;
     rows_read.emplace_back(s.order_position, s.row_counter);
     play_row(sound);
 }
 
 class Sequencer : public ReplayTest {
-protected:
+  protected:
     Sequencer() { rows_read.clear(); }
     // Plays from the current position until `rows` more rows have been read, and returns
     // where each of them was.
@@ -178,7 +178,7 @@ struct FlowCase {
     std::string name;
     uint16_t order;  // where the commands' row is; the song has 8 positions, pattern = order
     uint32_t row;
-    std::vector<Cell> cells;  // channels 0.. of that row
+    std::vector<Cell> cells;                          // channels 0.. of that row
     std::vector<std::pair<uint16_t, uint32_t>> next;  // the rows read after it
     uint16_t song_length = 8;
     uint32_t loop_row = 0;  // where an earlier E60 left the loop start
@@ -199,14 +199,34 @@ TEST_F(Sequencer, FlowControlDecisionTable) {
         {"later break overrides", 2, 5, {{0, 0xFF, 13, 7}, {0, 0xFF, 13, 9}}, {{3, 9}}},
         {"loop start alone goes on", 1, 20, {{0, 0xFF, 14, 0x60}}, {{1, 21}}},
         {"loop back", 1, 40, {{0, 0xFF, 14, 0x61}}, {{1, 10}, {1, 11}}, 8, 10},
-        {"loop back with a break lands in the next pattern", 1, 40,
-         {{0, 0xFF, 13, 30}, {0, 0xFF, 14, 0x61}}, {{2, 10}, {2, 11}}, 8, 10},
-        {"loop back with a jump lands in the jump's pattern", 1, 40,
-         {{0, 0xFF, 14, 0x61}, {0, 0xFF, 11, 5}}, {{5, 10}}, 8, 10},
-        {"loop back on row 63 lands in the next pattern", 1, 63, {{0, 0xFF, 14, 0x61}},
-         {{2, 10}, {2, 11}}, 8, 10},
-        {"loop back on the last position wraps to the first", 7, 63, {{0, 0xFF, 14, 0x61}},
-         {{0, 10}}, 8, 10},
+        {"loop back with a break lands in the next pattern",
+         1,
+         40,
+         {{0, 0xFF, 13, 30}, {0, 0xFF, 14, 0x61}},
+         {{2, 10}, {2, 11}},
+         8,
+         10},
+        {"loop back with a jump lands in the jump's pattern",
+         1,
+         40,
+         {{0, 0xFF, 14, 0x61}, {0, 0xFF, 11, 5}},
+         {{5, 10}},
+         8,
+         10},
+        {"loop back on row 63 lands in the next pattern",
+         1,
+         63,
+         {{0, 0xFF, 14, 0x61}},
+         {{2, 10}, {2, 11}},
+         8,
+         10},
+        {"loop back on the last position wraps to the first",
+         7,
+         63,
+         {{0, 0xFF, 14, 0x61}},
+         {{0, 10}},
+         8,
+         10},
     };
     for (const FlowCase& c : cases) {
         SCOPED_TRACE(c.name);

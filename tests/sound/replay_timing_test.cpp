@@ -37,8 +37,8 @@ TEST_F(Timing, TableEntriesFollowSpeedAndTempo) {
         uint32_t software;
         uint32_t gus;
     };
-    for (const Case c : {Case{125, 1, 200, 25}, Case{32, 31, 24218, 3027},
-                         Case{255, 1, 98, 12}, Case{150, 6, 1000, 125}, Case{33, 7, 5303, 662}}) {
+    for (const Case c : {Case{125, 1, 200, 25}, Case{32, 31, 24218, 3027}, Case{255, 1, 98, 12},
+                         Case{150, 6, 1000, 125}, Case{33, 7, 5303, 662}}) {
         s.tempo = c.tempo;
         build_row_length_table(sound);
         EXPECT_EQ(s.row_length_table[c.speed], c.software) << "tempo " << int(c.tempo);

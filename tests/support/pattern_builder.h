@@ -9,7 +9,7 @@
 #include "tests/support/module_builder.h"  // Cell
 
 class PatternBuilder {
-public:
+  public:
     PatternBuilder(Pc& pc, uint16_t segment, uint8_t channels)
         : pc_(pc), segment_(segment), channels_(channels) {}
 
@@ -32,7 +32,8 @@ public:
     void set(uint32_t pattern, uint32_t row, uint32_t channel, Cell cell) {
         const uint32_t address = (uint32_t(segment_) << 4) + offset(pattern, row, channel);
         const uint8_t bytes[4] = {cell.instrument, cell.note, cell.command, cell.parameter};
-        for (uint32_t i = 0; i < 4; ++i) pc_.memory()[(address + i) & (Pc::MEMORY_SIZE - 1)] = bytes[i];
+        for (uint32_t i = 0; i < 4; ++i)
+            pc_.memory()[(address + i) & (Pc::MEMORY_SIZE - 1)] = bytes[i];
     }
 
     void command(uint32_t pattern, uint32_t row, uint32_t channel, uint8_t command,
@@ -40,7 +41,7 @@ public:
         set(pattern, row, channel, Cell{0, 0xFF, command, parameter});
     }
 
-private:
+  private:
     Pc& pc_;
     uint16_t segment_;
     uint8_t channels_;
