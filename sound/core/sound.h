@@ -13,3 +13,9 @@ uint16_t sound_load_module(SoundContext& sound, uint32_t file_offset);
 void sound_start(SoundContext& sound, uint16_t keep_device_setup);
 // Removes the interrupt, gives back the memory and resets the state record.
 void sound_shutdown(SoundContext& sound, uint16_t keep_device_setup);
+
+// Used by sound_shutdown: gives the DOS blocks of the patterns and samples back (errors ignored).
+void sound_free_memory(SoundContext& sound);
+// Puts the playback areas back to their start values; device choice, ports, joystick readings,
+// switches and the published position survive.
+void sound_reset(SoundContext& sound);
