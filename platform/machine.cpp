@@ -19,6 +19,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
 #include "platform/dos_process.h"
+#include "platform/gf1.h"
 #include "platform/handler_table.h"
 #include "platform/io_bus.h"
 #include "platform/machine_clock.h"
@@ -61,7 +62,12 @@ struct Machine::Impl {
     //   if (config.sound_blaster_port)
     //       sound_blaster = own(std::make_shared<SoundBlaster>(bus, clock, timer_periods,
     //                                                          *config.sound_blaster_port));
-    void fit_optional_devices() {}
+    void fit_optional_devices() {
+        if (config.gus_port) {
+            gf1 = own(std::make_shared<Gf1>(clock, *config.gus_port, config.gus_memory_kb));
+            for (uint16_t port : gf1->ports()) bus.claim(port, 1, *gf1);
+        }
+    }
 
     template <class Device>
     Device* own(std::shared_ptr<Device> device) {

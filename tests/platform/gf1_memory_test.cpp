@@ -64,7 +64,7 @@ TEST(Gf1Memory, MissingBanksKeepNothingAndNeverAlias) {
 }
 
 TEST(Gf1Memory, OnlyWholeBanksCanBeFitted) {
-    TestClock clock;
+    ManualClock clock;
     for (uint32_t kb : {0u, 128u, 1280u}) {
         EXPECT_THROW(Gf1(clock, 0x240, kb), std::invalid_argument) << kb;
     }

@@ -130,7 +130,7 @@ TEST(Gf1Registers, ResetStopsEveryVoiceAndReturnsTo14Voices) {
 }
 
 TEST(Gf1Registers, ClaimsTheCardsPortsFromItsBase) {
-    TestClock clock;
+    ManualClock clock;
     Gf1 card(clock, 0x220);
     const std::array<uint16_t, 8> expected = {0x220, 0x226, 0x22B, 0x322,
                                               0x323, 0x324, 0x325, 0x327};

@@ -4,13 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/gf1.h"
-
-class TestClock : public Clock {
-public:
-    void set(VirtualTime time) { now_ = time; }
-};
+#include "tests/support/manual_clock.h"
 
 // The moment the card makes its frame number `frame` (counting from 1) when the voice count
 // has been `voices` since time 0.
@@ -23,7 +18,7 @@ inline VirtualTime gf1_frame_time(uint64_t frame, uint32_t voices) {
 struct Gf1Rig {
     static constexpr uint16_t BASE = 0x240;
 
-    TestClock clock;
+    ManualClock clock;
     Gf1 card;
 
     explicit Gf1Rig(uint32_t memory_kb = 1024) : card(clock, BASE, memory_kb) {}
