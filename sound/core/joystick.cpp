@@ -5,7 +5,7 @@
 // Reads the game port until none of `mask`'s timer bits is set; false if they never all fall.
 static bool wait_for_timers(Pc& pc, uint8_t mask) {
     for (uint16_t i = 0; i < JOYSTICK_MAX_COUNT; ++i)
-        if ((pc.in(GAME_PORT) & mask) == 0) return true;
+        if ((pc.in(GAME_PORT)&mask) == 0) return true;
     return false;
 }
 
@@ -40,7 +40,7 @@ void joystick_poll(SoundContext& sound) {
     const uint8_t mask = s.joystick_count == 2 ? 0x0F : 0x03;
     sound.pc.out(GAME_PORT, 0);
     for (uint16_t i = 0; i < JOYSTICK_MAX_COUNT; ++i) {
-        const uint8_t running = sound.pc.in(GAME_PORT) & mask;
+        const uint8_t running = sound.pc.in(GAME_PORT)&mask;
         if (running == 0) break;
         for (int axis = 0; axis < 4; ++axis)
             if (running & (1 << axis)) ++s.joystick_axes[axis];

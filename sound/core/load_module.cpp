@@ -21,7 +21,9 @@ static void read_sample_records(SoundState& s) {
     }
 }
 
-static uint32_t pattern_size(const SoundState& s) { return s.channel_count == 8 ? 2048 : 1024; }
+static uint32_t pattern_size(const SoundState& s) {
+    return s.channel_count == 8 ? 2048 : 1024;
+}
 
 // A module the replay could not play safely: its pattern data size wraps (total length below
 // header plus samples), its song is empty or longer than the order table, or a used order
@@ -96,16 +98,16 @@ uint16_t sound_load_module(SoundContext& sound, uint32_t file_offset) {
     s.song_length = s.header_buffer[950];
     std::copy_n(s.header_buffer.begin() + 952, s.order_table.size(), s.order_table.begin());
     switch (s.header_buffer[951]) {
-    case '4':
-        s.channel_count = 4;
-        s.channel_count_x2 = 8;
-        break;
-    case '8':
-        s.channel_count = 8;
-        s.channel_count_x2 = 16;
-        break;
-    default:
-        return LOAD_BAD_FORMAT;
+        case '4':
+            s.channel_count = 4;
+            s.channel_count_x2 = 8;
+            break;
+        case '8':
+            s.channel_count = 8;
+            s.channel_count_x2 = 16;
+            break;
+        default:
+            return LOAD_BAD_FORMAT;
     }
 
     uint32_t sample_bytes = 0;

@@ -28,7 +28,9 @@ void print_port_message(SoundContext& sound, Message message, uint16_t number, u
     for (char ch : {'h', ')', '\r', '\n'}) sound.pc.dos_print_char(uint8_t(ch));
 }
 
-void print_char(SoundContext& sound, uint8_t ch) { sound.pc.dos_print_char(ch); }
+void print_char(SoundContext& sound, uint8_t ch) {
+    sound.pc.dos_print_char(ch);
+}
 
 void print_digit(SoundContext& sound, uint8_t digit) {
     sound.pc.dos_print_char(uint8_t('0' + digit));

@@ -1,9 +1,10 @@
+#include "sound/core/detection.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "sound/core/detection.h"
 #include "sound/core/messages.h"
 #include "sound/core/sound.h"
 #include "tests/support/fake_gus_memory.h"
@@ -66,7 +67,7 @@ TEST_F(Detection, SettingsAreFoundWhateverTheirCaseAndSpacing) {
     const Case cases[] = {
         {std::string("PATH=C:\\\0ultrasnd = 260,1,1\0\0", 30), DEVICE_GUS, 0x260},
         {std::string("Blaster = a 2 8 0\0", 18), DEVICE_SB, 0x280},
-        {"COMSPEC=XULTRASND=210", DEVICE_GUS, 0x210},  // inside another variable's value
+        {"COMSPEC=XULTRASND=210", DEVICE_GUS, 0x210},     // inside another variable's value
         {"ULTRASND=200 BLASTER=A210", DEVICE_SB, 0x210},  // digit 0 names no port
     };
     for (const Case& c : cases) {
@@ -75,8 +76,8 @@ TEST_F(Detection, SettingsAreFoundWhateverTheirCaseAndSpacing) {
         machine.set_environment(c.environment);
         scan_environment(system, INIT_AUTO);
         EXPECT_EQ(system.state.device_type, c.device) << c.environment;
-        uint16_t port = c.device == DEVICE_GUS ? system.state.gus_base_port
-                                                : system.state.sb_base_port;
+        uint16_t port =
+            c.device == DEVICE_GUS ? system.state.gus_base_port : system.state.sb_base_port;
         EXPECT_EQ(port, c.port) << c.environment;
     }
 }
@@ -118,11 +119,11 @@ TEST_F(Detection, NoCardProbesTenAndEightPortsThenGoesSilent) {
     EXPECT_EQ(gus_writes, (std::vector<uint16_t>{0x307, 0x317, 0x327, 0x337, 0x347, 0x357, 0x367,
                                                  0x377, 0x387, 0x397}));
     std::vector<uint16_t> dsp_resets = written_ports(0x210, 0x296, 1);
-    EXPECT_EQ(dsp_resets, (std::vector<uint16_t>{0x216, 0x226, 0x236, 0x246, 0x256, 0x266, 0x276,
-                                                 0x286}));
-    size_t data_reads = std::count_if(pc.accesses.begin(), pc.accesses.end(), [](const PortAccess& a) {
-        return a.kind == Kind::In && a.port == 0x21A;
-    });
+    EXPECT_EQ(dsp_resets,
+              (std::vector<uint16_t>{0x216, 0x226, 0x236, 0x246, 0x256, 0x266, 0x276, 0x286}));
+    size_t data_reads =
+        std::count_if(pc.accesses.begin(), pc.accesses.end(),
+                      [](const PortAccess& a) { return a.kind == Kind::In && a.port == 0x21A; });
     EXPECT_EQ(data_reads, 999u);
     EXPECT_EQ(sound.state.sb_base_port, 0x290);
     EXPECT_EQ(pc.console, readable(MSG_NO_STICK) + readable(MSG_SILENT));
@@ -142,8 +143,10 @@ TEST_F(Detection, GusProbeSequence) {
     std::vector<PortAccess> card_accesses;
     size_t delay_reads = 0;
     for (const PortAccess& a : tail) {
-        if (a.port == 0x300) ++delay_reads;
-        else card_accesses.push_back(a);
+        if (a.port == 0x300)
+            ++delay_reads;
+        else
+            card_accesses.push_back(a);
     }
     EXPECT_EQ(delay_reads, 8u * 8u);
     const std::vector<PortAccess> expected = {
@@ -175,10 +178,11 @@ TEST_F(Detection, DspResetProbe) {
     };
     EXPECT_EQ(dsp_reset_probe(sound), 1);
     const std::vector<PortAccess> expected_start = {
-        {Kind::Out, 0x226, 1}, {Kind::In, 0x226, 0x7F}, {Kind::In, 0x226, 0x7F},
+        {Kind::Out, 0x226, 1},   {Kind::In, 0x226, 0x7F}, {Kind::In, 0x226, 0x7F},
         {Kind::In, 0x226, 0x7F}, {Kind::In, 0x226, 0x7F}, {Kind::Out, 0x226, 0},
     };
-    EXPECT_EQ(std::vector<PortAccess>(pc.accesses.begin(), pc.accesses.begin() + 6), expected_start);
+    EXPECT_EQ(std::vector<PortAccess>(pc.accesses.begin(), pc.accesses.begin() + 6),
+              expected_start);
     EXPECT_EQ(pc.accesses.size(), 6u + 5u);
 }
 

@@ -1,8 +1,9 @@
+#include "sound/core/joystick.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "sound/core/joystick.h"
 #include "sound/core/messages.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/readable_message.h"
@@ -80,8 +81,8 @@ TEST_F(Joystick, CountsOneOrTwoSticks) {
         EXPECT_EQ(system.state.joystick_state, JOYSTICK_PRESENT);
         EXPECT_EQ(system.state.joystick_count, c.count);
         EXPECT_EQ(machine.console, readable(c.message));
-        EXPECT_EQ(machine.writes(), (std::vector<PortAccess>{{Kind::Out, GAME_PORT, 1},
-                                                             {Kind::Out, GAME_PORT, 0}}));
+        EXPECT_EQ(machine.writes(),
+                  (std::vector<PortAccess>{{Kind::Out, GAME_PORT, 1}, {Kind::Out, GAME_PORT, 0}}));
     }
 }
 

@@ -119,8 +119,8 @@ TEST_F(Loader, PatternDataIsReadInPiecesOf1024) {
         uint32_t extra;  // pattern data beyond one pattern
         std::vector<uint16_t> reads;
     };
-    for (const Case& c : {Case{0, {1084, 1024}}, Case{1, {1084, 1024, 1}},
-                          Case{1100, {1084, 1024, 1024, 76}}}) {
+    for (const Case& c :
+         {Case{0, {1084, 1024}}, Case{1, {1084, 1024, 1}}, Case{1100, {1084, 1024, 1024, 76}}}) {
         FakePc machine;
         SoundContext system(machine);
         ModuleBuilder module(4);
@@ -155,8 +155,10 @@ TEST_F(Loader, ModulesTheReplayCannotPlayAreRefusedBeforeAnyMemory) {
         {"song length 0", ModuleBuilder(4).orders({}).patterns(1)},
         {"song length 129", ModuleBuilder(4).orders({0}).song_length(129).patterns(1)},
         {"order names pattern 2 of 2", ModuleBuilder(4).orders({0, 1, 2}).patterns(2)},
-        {"last pattern not whole", ModuleBuilder(4).orders({0}).patterns(1).total_length(1084 + 1000)},
-        {"pattern size wraps", ModuleBuilder(4).orders({0}).patterns(1).sample(1, 600, 64).total_length(2000)},
+        {"last pattern not whole",
+         ModuleBuilder(4).orders({0}).patterns(1).total_length(1084 + 1000)},
+        {"pattern size wraps",
+         ModuleBuilder(4).orders({0}).patterns(1).sample(1, 600, 64).total_length(2000)},
         {"shorter than the header", ModuleBuilder(4).orders({0}).patterns(1).total_length(10)},
     };
     for (Case& c : cases) {
@@ -215,7 +217,8 @@ TEST_F(Loader, RefusedMemory) {
     SoundContext system(machine);
     machine.fail_allocation_after = 2;  // patterns and sample 1, then DOS refuses sample 2
     system.state.device_type = DEVICE_SB;
-    EXPECT_EQ(sound_load_module(system, install_program_file(machine, module.build())), LOAD_NO_MEMORY);
+    EXPECT_EQ(sound_load_module(system, install_program_file(machine, module.build())),
+              LOAD_NO_MEMORY);
     const SoundState& t = system.state;
     EXPECT_EQ(t.sample_allocated[1], 1);
     EXPECT_EQ(t.sample_segment[1], machine.allocated_segments[1]);
@@ -252,8 +255,9 @@ TEST_F(Loader, NoMusicLoadsNothing) {
         EXPECT_TRUE(machine.read_counts.empty());
         EXPECT_EQ(system.state.song_length, 0);
         // On the UltraSound the voices are still stopped by a full reset.
-        bool reset = std::any_of(machine.accesses.begin(), machine.accesses.end(),
-                                 [](const PortAccess& a) { return a.port == 0x343 && a.value == 0x4C; });
+        bool reset =
+            std::any_of(machine.accesses.begin(), machine.accesses.end(),
+                        [](const PortAccess& a) { return a.port == 0x343 && a.value == 0x4C; });
         EXPECT_EQ(reset, device == DEVICE_GUS) << int(device);
     }
 }
@@ -261,7 +265,7 @@ TEST_F(Loader, NoMusicLoadsNothing) {
 TEST_F(Loader, UltrasoundPathUploadsAndAddressesTheSamples) {
     ModuleBuilder module(4);
     module.orders({1, 0}).patterns(2);
-    module.sample(1, 500, 64);          // 1,000 bytes, no loop
+    module.sample(1, 500, 64);           // 1,000 bytes, no loop
     module.sample(3, 300, 64, 100, 50);  // 600 bytes, loop 200..300
     set_gus_ports(s, 0x240);
     s.gus_memory_top = 0x3FFFF;

@@ -1,8 +1,9 @@
+#include "sound/core/messages.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "sound/core/messages.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/readable_message.h"
 
@@ -63,8 +64,8 @@ TEST_F(Messages, Numbers) {
         uint16_t number;
         const char* text;
     };
-    for (Case c : {Case{0, "0"}, Case{7, "7"}, Case{10, "10"}, Case{210, "210"},
-                   Case{65535, "65535"}}) {
+    for (Case c :
+         {Case{0, "0"}, Case{7, "7"}, Case{10, "10"}, Case{210, "210"}, Case{65535, "65535"}}) {
         pc.console.clear();
         print_decimal(sound, c.number);
         EXPECT_EQ(pc.console, c.text);

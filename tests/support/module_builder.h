@@ -30,7 +30,7 @@ struct ModuleSample {
 };
 
 class ModuleBuilder {
-public:
+  public:
     static constexpr size_t HEADER = 1084;
 
     explicit ModuleBuilder(int channels = 4);
@@ -55,7 +55,7 @@ public:
 
     std::vector<uint8_t> build() const;
 
-private:
+  private:
     int channels_;
     uint8_t marker_;
     std::vector<uint8_t> orders_{0};
