@@ -25,6 +25,7 @@
 #include "platform/machine_clock.h"
 #include "platform/pic.h"
 #include "platform/pit.h"
+#include "platform/text_console.h"
 #include "platform/timer_periods.h"
 #include "platform/vga.h"
 
@@ -44,6 +45,7 @@ struct Machine::Impl {
           vga(machine),
           keyboard(config.key_script),
           bios(machine),
+          text_console(machine),
           arena(machine, DosProcess::FIRST_MCB, DosProcess::ARENA_END),
           process(machine, arena, config.environment, config.program_path),
           files(config.dos_directory) {
@@ -174,7 +176,11 @@ struct Machine::Impl {
 
     // --- DOS.
 
+    // Console output goes to the host stream as printed, and onto the text screen.
     void print(std::ostream* stream, const char* text, size_t count) {
+        if (vga.mode() == 3) {
+            for (size_t i = 0; i < count; ++i) text_console.put(uint8_t(text[i]));
+        }
         if (!stream) return;
         stream->write(text, std::streamsize(count));
         stream->flush();
@@ -197,6 +203,7 @@ struct Machine::Impl {
     Vga vga;
     Keyboard keyboard;
     Bios bios;
+    TextConsole text_console;
     HandlerTable handlers;
     DosMemory arena;
     DosProcess process;
@@ -407,4 +414,5 @@ void Machine::bios_set_video_mode(uint8_t mode) {
     impl_->begin_call();
     impl_->vga.set_mode(mode);
     impl_->bios.record_video_mode(impl_->vga.mode());
+    impl_->text_console.home();
 }

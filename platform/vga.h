@@ -32,7 +32,8 @@ public:
     static constexpr uint16_t GRAPHICS_SEGMENT = 0xA000;
     static constexpr uint16_t TEXT_SEGMENT = 0xB800;
 
-    explicit Vga(Pc& memory) : memory_(memory) {}
+    // Power-on: text mode 3 with a blank screen, as DOS starts a program.
+    explicit Vga(Pc& memory) : memory_(memory) { set_mode(3); }
 
     // The next moment the retrace bit changes.
     VirtualTime next_edge() const { return frame_start_ + (in_retrace_ ? RETRACE_END_UNITS
