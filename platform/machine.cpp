@@ -187,6 +187,7 @@ struct Machine::Impl {
     }
 
     void end_process() {
+        process_ended = true;
         arena.free_owned_by(process.psp());
         files.reset();
         if (config.standard_output) config.standard_output->flush();
@@ -210,6 +211,7 @@ struct Machine::Impl {
     DosFiles files;
 
     bool interrupts_allowed = true;
+    bool process_ended = false;
     bool polling_status = false;  // the last machine call was a read of 0x3DA
     uint64_t raised = 0;
     uint64_t delivered = 0;
@@ -230,10 +232,17 @@ Machine::Machine(MachineConfig config) : impl_(std::make_unique<Impl>(*this, std
 Machine::~Machine() = default;
 
 int Machine::run(const std::function<void(Pc&)>& program) {
+    Impl& m = *impl_;
+    if (m.process_ended) {
+        // Another program on the same hardware: DOS starts it as it started the first.
+        m.process = DosProcess(*this, m.arena, m.config.environment, m.config.program_path);
+        m.interrupts_allowed = true;
+        m.process_ended = false;
+    }
     struct EndProcess {
         Impl& machine;
         ~EndProcess() { machine.end_process(); }
-    } end_process{*impl_};
+    } end_process{m};
     try {
         program(*this);
     } catch (const ProgramExit& exit) {

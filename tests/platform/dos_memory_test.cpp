@@ -148,6 +148,11 @@ TEST(DosMemory, ExitFreesEveryBlockOfTheProcess) {
     EXPECT_EQ(mcb_of(machine, block).owner, 0);
     EXPECT_EQ(mcb_of(machine, PSP).owner, 0);
     EXPECT_EQ(mcb_of(machine, 0x188).owner, 0);
+
+    // A second program on the same machine starts as the first did.
+    Mcb second{};
+    machine.run([&](Pc& pc) { second = mcb_of(pc, pc.psp_segment()); });
+    EXPECT_EQ(second, (Mcb{'Z', PSP, 0x9E6D}));
 }
 
 TEST(DosEnvironment, BlockIsLaidOutAsDosLaysItOut) {
