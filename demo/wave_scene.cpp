@@ -1,0 +1,30 @@
+#include "demo/wave_scene.h"
+
+#include "demo/image_areas.h"
+
+int8_t wave_value(uint16_t index) { return int8_t(WaveTable[index & 0xFF]); }
+
+void draw_wave_picture(Presentation& p) {
+    for (uint16_t y = 0; y < SCREEN_HEIGHT; ++y) {
+        // Rows are two table entries apart, so one wave period spans 128 rows.
+        uint16_t index = uint16_t((p.state.wave_phase + 2 * y) & 0xFF);
+        int h = wave_value(index) >> 1;  // arithmetic: rounds towards minus infinity
+        int16_t row_shift = int16_t(h - 200 + p.state.zoom_ramp);
+        draw_stretched_row(p, y, uint16_t(-row_shift));
+    }
+}
+
+void draw_stretched_row(Presentation& p, uint16_t y, uint16_t a) {
+    const uint32_t n = SCREEN_WIDTH - a;
+    const uint32_t span = SCREEN_WIDTH + 2u * a;  // never below 338, so never 0
+    const uint32_t row_step = (n << 16) / span;
+    // The accumulator starts at 320 + 2a, not at 0: that nudges about 1.7 % of the samples
+    // to the next column, and the picture is drawn as it was always drawn.
+    uint32_t position = span;
+    const uint8_t* source = PictureImage.data() + y * SCREEN_WIDTH + a;
+    uint8_t* target = p.FrameBuffer.data() + y * SCREEN_WIDTH;
+    for (int x = 0; x < SCREEN_WIDTH; ++x) {
+        target[x] = source[position >> 16];
+        position += row_step;
+    }
+}
