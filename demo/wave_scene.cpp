@@ -15,14 +15,21 @@ void draw_wave_picture(Presentation& p) {
 }
 
 void draw_stretched_row(Presentation& p, uint16_t y, uint16_t a) {
+    stretch_row(PictureImage.data() + y * SCREEN_WIDTH, p.FrameBuffer.data() + y * SCREEN_WIDTH, a);
+}
+
+uint32_t stretch_row_step(uint16_t a) {
     const uint32_t n = SCREEN_WIDTH - a;
     const uint32_t span = SCREEN_WIDTH + 2u * a;  // never below 338, so never 0
-    const uint32_t row_step = (n << 16) / span;
+    return (n << 16) / span;
+}
+
+void stretch_row(const uint8_t* source, uint8_t* target, uint16_t a) {
+    const uint32_t row_step = stretch_row_step(a);
     // The accumulator starts at 320 + 2a, not at 0: that nudges about 1.7 % of the samples
     // to the next column, and the picture is drawn as it was always drawn.
-    uint32_t position = span;
-    const uint8_t* source = PictureImage.data() + y * SCREEN_WIDTH + a;
-    uint8_t* target = p.FrameBuffer.data() + y * SCREEN_WIDTH;
+    uint32_t position = SCREEN_WIDTH + 2u * a;
+    source += a;
     for (int x = 0; x < SCREEN_WIDTH; ++x) {
         target[x] = source[position >> 16];
         position += row_step;

@@ -14,3 +14,10 @@ int8_t wave_value(uint16_t index);
 void draw_wave_picture(Presentation& p);
 // Draws screen row y from picture row y, sampling from start column a (9..263) on.
 void draw_stretched_row(Presentation& p, uint16_t y, uint16_t a);
+
+// The sampling step of a row that starts at column a, in 16.16 fixed point:
+// floor((320 - a) * 65,536 / (320 + 2a)).
+uint32_t stretch_row_step(uint16_t a);
+// The 320 samples of one row: target[x] = source[a + (position >> 16)], the position starting
+// at 320 + 2a and growing by stretch_row_step(a).
+void stretch_row(const uint8_t* source, uint8_t* target, uint16_t a);

@@ -12,7 +12,7 @@ constexpr int WIDTH = 320;
 constexpr int HEIGHT = 200;
 constexpr int WATERLINE = 118;
 constexpr double SUN_X = 214;
-constexpr double SUN_Y = 99;
+constexpr double SUN_Y = 90;
 constexpr double SUN_RADIUS = 15;
 
 // Each part of the scene owns a run of palette entries, dark to light.
@@ -50,7 +50,7 @@ double sun_glow(double x, double y) {
     return 1.0 / (1.0 + (dx * dx + dy * dy) / 2200.0);
 }
 
-double hill_top(double x) { return 88 + 20 * fractal_noise(x / 80.0, 0.5, 4, 11); }
+double hill_top(double x) { return 76 + 30 * fractal_noise(x / 90.0, 0.5, 5, 11); }
 
 // Conifers along the far shore: the highest crown over each column wins.
 std::vector<double> tree_line() {

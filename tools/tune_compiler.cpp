@@ -94,10 +94,11 @@ struct Parser {
 
     void parse_row(const std::string& line) {
         if (patterns.empty()) fail("a row before the first pattern");
-        std::vector<std::string> fields;
-        std::string field;
-        std::istringstream in(line);
-        while (std::getline(in, field, '|')) fields.push_back(field);
+        std::vector<std::string> fields(1);
+        for (char c : line) {
+            if (c == '|') fields.emplace_back();
+            else fields.back() += c;
+        }
         if (fields.size() != CHANNELS + 1) fail("a row has a number and four cells");
         int row = number(std::string(fields[0].begin(),
                                      std::remove(fields[0].begin(), fields[0].end(), ' ')));
@@ -108,7 +109,14 @@ struct Parser {
     }
 
     void parse_line(std::string line) {
-        line = line.substr(0, line.find('#'));
+        // A comment starts at a '#' that begins a word; the '#' of a note name such as G#4
+        // does not.
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '#' && (i == 0 || line[i - 1] == ' ')) {
+                line.resize(i);
+                break;
+            }
+        }
         std::istringstream in(line);
         std::string keyword;
         if (!(in >> keyword)) return;

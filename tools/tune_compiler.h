@@ -1,6 +1,6 @@
 // Compiles the tune's listing (assets/tune.txt) into a module in the sound system's format.
 //
-// The listing, line by line ('#' starts a comment):
+// The listing, line by line ('#' at the start of a word begins a comment):
 //   title TEXT                      free text, at most 20 characters
 //   sample N VOICE volume V         sample N (1..31) is the synthesised VOICE, default volume V
 //   order P P P ...                 the order list, pattern numbers
