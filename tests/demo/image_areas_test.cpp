@@ -64,7 +64,9 @@ TEST(SpriteImage, IsASmoothRoundGlowInsideItsBlock) {
         for (int x = 0; x < SCREEN_WIDTH; ++x) {
             uint8_t v = sprite(y, x);
             bool inside = y >= 2 && y <= 48 && x >= 9 && x <= 55;
-            if (!inside) ASSERT_EQ(v, 0) << x << "," << y;
+            if (!inside) {
+                ASSERT_EQ(v, 0) << x << "," << y;
+            }
             ASSERT_LE(v, 127);
             peak = std::max(peak, v);
         }
