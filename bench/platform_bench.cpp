@@ -11,7 +11,9 @@ namespace {
 
 constexpr int FRAMES = 10'000;
 
-void acknowledge(void* context) { static_cast<Pc*>(context)->out(0x20, 0x20); }
+void acknowledge(void* context) {
+    static_cast<Pc*>(context)->out(0x20, 0x20);
+}
 
 void wait_vertical_retrace(Pc& pc) {
     while (pc.in(0x3DA) & 8) {
@@ -42,10 +44,10 @@ void timer_and_retrace_loop(benchmark::State& state) {
         virtual_seconds += double(machine.now()) / double(TIME_UNITS_PER_SECOND);
         interrupts += machine.timer_interrupts_delivered();
     }
-    state.counters["virtual_s_per_s"] = benchmark::Counter(virtual_seconds,
-                                                           benchmark::Counter::kIsRate);
-    state.counters["interrupts"] = benchmark::Counter(double(interrupts),
-                                                      benchmark::Counter::kAvgIterations);
+    state.counters["virtual_s_per_s"] =
+        benchmark::Counter(virtual_seconds, benchmark::Counter::kIsRate);
+    state.counters["interrupts"] =
+        benchmark::Counter(double(interrupts), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(timer_and_retrace_loop)->Unit(benchmark::kMillisecond)->UseRealTime();

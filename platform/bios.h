@@ -17,7 +17,7 @@
 #include "platform/pc.h"
 
 class Bios {
-public:
+  public:
     static constexpr FarPtr TIMER_HANDLER{0xFEA5, 0xF000};
     static constexpr FarPtr IRET_HANDLER{0xFF53, 0xF000};
     static constexpr uint8_t USER_TICK_VECTOR = 0x1C;
@@ -41,6 +41,6 @@ public:
 
     void record_video_mode(uint8_t mode) { memory_.poke8(DATA_SEGMENT, VIDEO_MODE, mode); }
 
-private:
+  private:
     Pc& memory_;
 };

@@ -16,9 +16,9 @@ bool allowed_in_name(unsigned char c) {
 }
 
 bool is_device_name(const std::string& base) {
-    static constexpr std::array<const char*, 12> DEVICES = {
-        "CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3",
-        "CLOCK$"};
+    static constexpr std::array<const char*, 12> DEVICES = {"CON",  "PRN",  "AUX",  "NUL",
+                                                            "COM1", "COM2", "COM3", "COM4",
+                                                            "LPT1", "LPT2", "LPT3", "CLOCK$"};
     return std::any_of(DEVICES.begin(), DEVICES.end(),
                        [&](const char* device) { return base == device; });
 }

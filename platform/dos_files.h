@@ -25,16 +25,16 @@
 std::optional<std::string> dos_file_name(const char* name);
 
 class DosFiles {
-public:
+  public:
     static constexpr uint16_t HANDLE_COUNT = 20;
     static constexpr uint16_t STANDARD_HANDLES = 5;
     enum Device : uint8_t { STDIN, STDOUT, STDERR, STDAUX, STDPRN };
 
     explicit DosFiles(std::filesystem::path directory);
 
-    DosResult open(const char* name, uint8_t access);  // 3Dh
-    DosResult close(uint16_t handle);                  // 3Eh
-    DosResult read(uint16_t handle, void* buffer, uint16_t count);  // 3Fh
+    DosResult open(const char* name, uint8_t access);                  // 3Dh
+    DosResult close(uint16_t handle);                                  // 3Eh
+    DosResult read(uint16_t handle, void* buffer, uint16_t count);     // 3Fh
     DosResult seek(uint16_t handle, uint8_t origin, uint32_t offset);  // 42h
     // The standard device a handle names, if it names one.
     std::optional<Device> device(uint16_t handle) const;
@@ -42,7 +42,7 @@ public:
     // 4Ch: every handle closed, host files released; the standard devices open again.
     void reset();
 
-private:
+  private:
     struct FileCloser {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };

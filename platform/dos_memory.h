@@ -19,7 +19,7 @@
 #include "platform/pc.h"
 
 class DosMemory {
-public:
+  public:
     static constexpr uint16_t MCB_DESTROYED = 7;
     static constexpr uint8_t MORE = 'M';
     static constexpr uint8_t LAST = 'Z';
@@ -38,7 +38,7 @@ public:
 
     uint16_t first_mcb() const { return first_mcb_; }
 
-private:
+  private:
     struct Block {
         uint16_t mcb;
         uint8_t type;

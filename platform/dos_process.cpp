@@ -52,7 +52,7 @@ void DosProcess::write_psp(Pc& memory) {
     memory.fill_memory(psp_, 0, 0, 256);
     memory.poke16(psp_, 0x00, 0x20CD);  // INT 20h
     memory.poke16(psp_, 0x02, ARENA_END);
-    memory.poke16(psp_, 0x16, psp_);    // no parent shell: its own
+    memory.poke16(psp_, 0x16, psp_);  // no parent shell: its own
     static constexpr uint8_t STANDARD_FILES[5] = {1, 1, 1, 0, 2};
     memory.copy_to_memory(psp_, 0x18, STANDARD_FILES, 5);
     memory.fill_memory(psp_, 0x1D, 0xFF, 15);
@@ -63,6 +63,6 @@ void DosProcess::write_psp(Pc& memory) {
     memory.poke8(psp_, 0x50, 0xCD);  // INT 21h, RETF
     memory.poke8(psp_, 0x51, 0x21);
     memory.poke8(psp_, 0x52, 0xCB);
-    memory.poke8(psp_, 0x80, 0);     // empty command tail
+    memory.poke8(psp_, 0x80, 0);  // empty command tail
     memory.poke8(psp_, 0x81, 0x0D);
 }

@@ -22,7 +22,7 @@
 #include "platform/pc.h"
 
 class DosProcess {
-public:
+  public:
     static constexpr uint16_t FIRST_MCB = 0x16F;
     static constexpr uint16_t ARENA_END = 0x9FFF;
     static constexpr uint16_t DOS_OWNER = 8;
@@ -38,7 +38,7 @@ public:
     uint16_t psp() const { return psp_; }
     uint16_t environment() const { return ENVIRONMENT_SEGMENT; }
 
-private:
+  private:
     void write_psp(Pc& memory);
 
     uint16_t psp_ = 0;

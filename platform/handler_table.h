@@ -14,7 +14,7 @@
 #include "platform/pc.h"
 
 class HandlerTable {
-public:
+  public:
     static constexpr uint16_t SEGMENT = 0xF800;
     static constexpr uint16_t SLOT_SIZE = 4;
 
@@ -29,7 +29,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::vector<std::pair<InterruptRoutine, void*>> slots_;
     std::map<std::pair<InterruptRoutine, void*>, uint16_t> offsets_;
 };

@@ -11,7 +11,7 @@
 #include "platform/port_device.h"
 
 class IoBus {
-public:
+  public:
     IoBus() : devices_(0x10000, nullptr) {}
 
     // Routes `count` ports from `first` on to `device`, replacing any earlier claim.
@@ -26,7 +26,7 @@ public:
     // Reads and writes (a 16-bit write counts per byte) that reached no device.
     uint64_t unclaimed_accesses() const { return unclaimed_; }
 
-private:
+  private:
     std::vector<PortDevice*> devices_;
     uint64_t unclaimed_ = 0;
 };

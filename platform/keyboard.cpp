@@ -22,16 +22,22 @@ void Keyboard::retrace_started(uint64_t number) {
     for (; next_event_ < script_.size() && script_[next_event_].retrace <= number; ++next_event_) {
         const KeyEvent& event = script_[next_event_];
         switch (event.kind) {
-        case KeyEvent::Kind::Press:
-            key_down(event.scan_code);
-            pending_breaks_.push_back({number + 1, event.scan_code});
-            break;
-        case KeyEvent::Kind::Hold: key_down(event.scan_code); break;
-        case KeyEvent::Kind::Release: key_up(event.scan_code); break;
+            case KeyEvent::Kind::Press:
+                key_down(event.scan_code);
+                pending_breaks_.push_back({number + 1, event.scan_code});
+                break;
+            case KeyEvent::Kind::Hold:
+                key_down(event.scan_code);
+                break;
+            case KeyEvent::Kind::Release:
+                key_up(event.scan_code);
+                break;
         }
     }
 }
 
-uint8_t Keyboard::read(uint16_t) { return last_; }
+uint8_t Keyboard::read(uint16_t) {
+    return last_;
+}
 
 void Keyboard::write(uint16_t, uint8_t) {}

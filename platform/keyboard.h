@@ -25,7 +25,7 @@ struct KeyEvent {
 };
 
 class Keyboard : public PortDevice {
-public:
+  public:
     static constexpr uint8_t BREAK_BIT = 0x80;
 
     explicit Keyboard(std::vector<KeyEvent> script = {});
@@ -42,7 +42,7 @@ public:
     uint8_t read(uint16_t port) override;
     void write(uint16_t port, uint8_t value) override;
 
-private:
+  private:
     struct PendingBreak {
         uint64_t retrace;
         uint8_t scan_code;

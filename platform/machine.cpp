@@ -256,17 +256,39 @@ void Machine::on_frame(std::function<void(const Frame&)> sink) {
     impl_->frame_sink = std::move(sink);
 }
 
-VirtualTime Machine::now() const { return impl_->clock.now(); }
-const MachineConfig& Machine::config() const { return impl_->config; }
-Keyboard& Machine::keyboard() { return impl_->keyboard; }
-GamePort* Machine::game_port() { return impl_->game_port; }
-SoundBlaster* Machine::sound_blaster() { return impl_->sound_blaster; }
-Gf1* Machine::gf1() { return impl_->gf1; }
-uint32_t Machine::bios_tick_count() const { return impl_->bios.tick_count(); }
-bool Machine::bios_midnight_flag() const { return impl_->bios.midnight_flag(); }
-uint64_t Machine::timer_interrupts_raised() const { return impl_->raised; }
-uint64_t Machine::timer_interrupts_delivered() const { return impl_->delivered; }
-uint64_t Machine::unclaimed_port_accesses() const { return impl_->bus.unclaimed_accesses(); }
+VirtualTime Machine::now() const {
+    return impl_->clock.now();
+}
+const MachineConfig& Machine::config() const {
+    return impl_->config;
+}
+Keyboard& Machine::keyboard() {
+    return impl_->keyboard;
+}
+GamePort* Machine::game_port() {
+    return impl_->game_port;
+}
+SoundBlaster* Machine::sound_blaster() {
+    return impl_->sound_blaster;
+}
+Gf1* Machine::gf1() {
+    return impl_->gf1;
+}
+uint32_t Machine::bios_tick_count() const {
+    return impl_->bios.tick_count();
+}
+bool Machine::bios_midnight_flag() const {
+    return impl_->bios.midnight_flag();
+}
+uint64_t Machine::timer_interrupts_raised() const {
+    return impl_->raised;
+}
+uint64_t Machine::timer_interrupts_delivered() const {
+    return impl_->delivered;
+}
+uint64_t Machine::unclaimed_port_accesses() const {
+    return impl_->bus.unclaimed_accesses();
+}
 
 // --- Ports.
 
@@ -309,7 +331,9 @@ bool Machine::interrupts_allowed() {
     return impl_->interrupts_allowed;
 }
 
-void Machine::idle() { impl_->idle(); }
+void Machine::idle() {
+    impl_->idle();
+}
 
 FarPtr Machine::get_vector(uint8_t number) {
     impl_->begin_call();

@@ -50,7 +50,7 @@ struct ProgramExit {
 };
 
 class Machine final : public Pc {
-public:
+  public:
     explicit Machine(MachineConfig config);
     ~Machine() override;
 
@@ -98,8 +98,7 @@ public:
     void dos_print_string(const char* text) override;
     DosResult dos_open(const char* name, uint8_t access) override;
     DosResult dos_close(uint16_t handle) override;
-    DosResult dos_read(uint16_t handle, uint16_t segment, uint16_t offset,
-                       uint16_t count) override;
+    DosResult dos_read(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count) override;
     DosResult dos_read(uint16_t handle, void* buffer, uint16_t count) override;
     DosResult dos_write(uint16_t handle, const void* buffer, uint16_t count) override;
     DosResult dos_seek(uint16_t handle, uint8_t origin, uint16_t offset_high,
@@ -110,7 +109,7 @@ public:
     [[noreturn]] void dos_exit(uint8_t code) override;
     void bios_set_video_mode(uint8_t mode) override;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -4,6 +4,6 @@
 #include "platform/clock.h"
 
 class MachineClock : public Clock {
-public:
+  public:
     void set(VirtualTime time) { now_ = time; }
 };

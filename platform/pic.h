@@ -16,7 +16,7 @@
 #include "platform/port_device.h"
 
 class Pic : public PortDevice {
-public:
+  public:
     static constexpr uint8_t TIMER_VECTOR = 8;
 
     // Returns false when the request was already latched and this one is lost.
@@ -33,7 +33,7 @@ public:
     uint8_t read(uint16_t port) override;
     void write(uint16_t port, uint8_t value) override;
 
-private:
+  private:
     uint8_t request_ = 0;
     uint8_t in_service_ = 0;
     uint8_t mask_ = 0;

@@ -7,7 +7,9 @@ constexpr uint16_t CHANNEL0_PORT = 0x40;
 constexpr uint16_t COMMAND_PORT = 0x43;
 }  // namespace
 
-Pit::Pit(const Clock& clock) : clock_(clock) { start(0x10000); }
+Pit::Pit(const Clock& clock) : clock_(clock) {
+    start(0x10000);
+}
 
 void Pit::start(uint32_t divisor) {
     divisor_ = divisor == 0 ? 0x10000 : divisor;
@@ -54,17 +56,22 @@ void Pit::write(uint16_t port, uint8_t value) {
     }
     if (port != CHANNEL0_PORT) return;
     switch (access_) {
-    case Access::Low: start(value); break;
-    case Access::High: start(uint32_t(value) << 8); break;
-    case Access::LowHigh:
-        if (!low_written_) {
-            pending_low_ = value;
-            low_written_ = true;
-        } else {
-            low_written_ = false;
-            start(pending_low_ | uint32_t(value) << 8);
-        }
-        break;
-    case Access::Latch: break;
+        case Access::Low:
+            start(value);
+            break;
+        case Access::High:
+            start(uint32_t(value) << 8);
+            break;
+        case Access::LowHigh:
+            if (!low_written_) {
+                pending_low_ = value;
+                low_written_ = true;
+            } else {
+                low_written_ = false;
+                start(pending_low_ | uint32_t(value) << 8);
+            }
+            break;
+        case Access::Latch:
+            break;
     }
 }

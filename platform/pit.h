@@ -20,7 +20,7 @@
 #include "platform/port_device.h"
 
 class Pit : public PortDevice {
-public:
+  public:
     static constexpr VirtualTime NEVER = std::numeric_limits<VirtualTime>::max();
 
     explicit Pit(const Clock& clock);
@@ -35,7 +35,7 @@ public:
     uint8_t read(uint16_t port) override;
     void write(uint16_t port, uint8_t value) override;
 
-private:
+  private:
     enum class Access : uint8_t { Latch, Low, High, LowHigh };
 
     void start(uint32_t divisor);
@@ -49,7 +49,7 @@ private:
 
     Access access_ = Access::LowHigh;
     uint8_t pending_low_ = 0;
-    bool low_written_ = false;   // low byte of a LowHigh divisor in, high byte awaited
+    bool low_written_ = false;  // low byte of a LowHigh divisor in, high byte awaited
     bool high_read_next_ = false;
     bool latched_ = false;
     uint16_t latch_ = 0;

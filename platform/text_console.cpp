@@ -9,8 +9,12 @@ constexpr uint16_t BLANK = 0x0720;
 constexpr uint16_t ROW_BYTES = TextConsole::COLUMNS * 2;
 }  // namespace
 
-uint8_t TextConsole::column() const { return memory_.peek8(Bios::DATA_SEGMENT, CURSOR); }
-uint8_t TextConsole::row() const { return memory_.peek8(Bios::DATA_SEGMENT, CURSOR + 1); }
+uint8_t TextConsole::column() const {
+    return memory_.peek8(Bios::DATA_SEGMENT, CURSOR);
+}
+uint8_t TextConsole::row() const {
+    return memory_.peek8(Bios::DATA_SEGMENT, CURSOR + 1);
+}
 
 void TextConsole::set_cursor(uint8_t column, uint8_t row) {
     memory_.poke8(Bios::DATA_SEGMENT, CURSOR, column);
@@ -19,7 +23,8 @@ void TextConsole::set_cursor(uint8_t column, uint8_t row) {
 
 void TextConsole::scroll_up() {
     for (uint16_t at = 0; at < (ROWS - 1) * ROW_BYTES; at += 2) {
-        memory_.poke16(Vga::TEXT_SEGMENT, at, memory_.peek16(Vga::TEXT_SEGMENT, uint16_t(at + ROW_BYTES)));
+        memory_.poke16(Vga::TEXT_SEGMENT, at,
+                       memory_.peek16(Vga::TEXT_SEGMENT, uint16_t(at + ROW_BYTES)));
     }
     for (uint16_t at = (ROWS - 1) * ROW_BYTES; at < ROWS * ROW_BYTES; at += 2) {
         memory_.poke16(Vga::TEXT_SEGMENT, at, BLANK);
@@ -30,19 +35,24 @@ void TextConsole::put(uint8_t ch) {
     uint8_t x = column() < COLUMNS ? column() : uint8_t(COLUMNS - 1);
     uint8_t y = row() < ROWS ? row() : uint8_t(ROWS - 1);
     switch (ch) {
-    case '\r': x = 0; break;
-    case '\n': ++y; break;
-    case '\b':
-        if (x > 0) --x;
-        break;
-    case 7: break;  // bell
-    default:
-        memory_.poke8(Vga::TEXT_SEGMENT, uint16_t((y * COLUMNS + x) * 2), ch);
-        if (++x == COLUMNS) {
+        case '\r':
             x = 0;
+            break;
+        case '\n':
             ++y;
-        }
-        break;
+            break;
+        case '\b':
+            if (x > 0) --x;
+            break;
+        case 7:
+            break;  // bell
+        default:
+            memory_.poke8(Vga::TEXT_SEGMENT, uint16_t((y * COLUMNS + x) * 2), ch);
+            if (++x == COLUMNS) {
+                x = 0;
+                ++y;
+            }
+            break;
     }
     if (y == ROWS) {
         scroll_up();

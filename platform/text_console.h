@@ -12,7 +12,7 @@
 #include "platform/pc.h"
 
 class TextConsole {
-public:
+  public:
     static constexpr uint16_t COLUMNS = 80;
     static constexpr uint16_t ROWS = 25;
 
@@ -25,7 +25,7 @@ public:
     uint8_t column() const;
     uint8_t row() const;
 
-private:
+  private:
     void set_cursor(uint8_t column, uint8_t row);
     void scroll_up();
 

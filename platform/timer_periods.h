@@ -12,7 +12,7 @@
 #include "platform/virtual_time.h"
 
 class TimerPeriods {
-public:
+  public:
     using Listener = std::function<void(VirtualTime)>;
 
     void listen(Listener listener) { listeners_.push_back(std::move(listener)); }
@@ -21,6 +21,6 @@ public:
         for (const Listener& listener : listeners_) listener(time);
     }
 
-private:
+  private:
     std::vector<Listener> listeners_;
 };

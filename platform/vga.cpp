@@ -48,42 +48,50 @@ void Vga::capture(Frame& frame) const {
 
 uint8_t Vga::read(uint16_t port) {
     switch (port) {
-    case PEL_MASK: return pel_mask_;
-    case DAC_READ_INDEX: return reading_ ? 3 : 0;
-    case DAC_WRITE_INDEX: return write_index_;
-    case DAC_DATA: {
-        uint8_t value = dac_[size_t(read_index_) * 3 + read_component_];
-        if (++read_component_ == 3) {
-            read_component_ = 0;
-            ++read_index_;
+        case PEL_MASK:
+            return pel_mask_;
+        case DAC_READ_INDEX:
+            return reading_ ? 3 : 0;
+        case DAC_WRITE_INDEX:
+            return write_index_;
+        case DAC_DATA: {
+            uint8_t value = dac_[size_t(read_index_) * 3 + read_component_];
+            if (++read_component_ == 3) {
+                read_component_ = 0;
+                ++read_index_;
+            }
+            return value;
         }
-        return value;
-    }
-    case INPUT_STATUS: return input_status();
-    default: return 0xFF;
+        case INPUT_STATUS:
+            return input_status();
+        default:
+            return 0xFF;
     }
 }
 
 void Vga::write(uint16_t port, uint8_t value) {
     switch (port) {
-    case PEL_MASK: pel_mask_ = value; break;
-    case DAC_READ_INDEX:
-        read_index_ = value;
-        read_component_ = 0;
-        reading_ = true;
-        break;
-    case DAC_WRITE_INDEX:
-        write_index_ = value;
-        write_component_ = 0;
-        reading_ = false;
-        break;
-    case DAC_DATA:
-        dac_[size_t(write_index_) * 3 + write_component_] = value & 0x3F;
-        if (++write_component_ == 3) {
+        case PEL_MASK:
+            pel_mask_ = value;
+            break;
+        case DAC_READ_INDEX:
+            read_index_ = value;
+            read_component_ = 0;
+            reading_ = true;
+            break;
+        case DAC_WRITE_INDEX:
+            write_index_ = value;
             write_component_ = 0;
-            ++write_index_;
-        }
-        break;
-    default: break;
+            reading_ = false;
+            break;
+        case DAC_DATA:
+            dac_[size_t(write_index_) * 3 + write_component_] = value & 0x3F;
+            if (++write_component_ == 3) {
+                write_component_ = 0;
+                ++write_index_;
+            }
+            break;
+        default:
+            break;
     }
 }

@@ -22,7 +22,7 @@
 #include "platform/vga_palette.h"
 
 class Vga : public PortDevice {
-public:
+  public:
     static constexpr VirtualTime LINE_UNITS = 800 * VGA_DOT_UNITS;
     static constexpr VirtualTime FRAME_UNITS = 449 * LINE_UNITS;
     static constexpr VirtualTime RETRACE_START_UNITS = 412 * LINE_UNITS;
@@ -36,16 +36,15 @@ public:
     explicit Vga(Pc& memory) : memory_(memory) { set_mode(3); }
 
     // The next moment the retrace bit changes.
-    VirtualTime next_edge() const { return frame_start_ + (in_retrace_ ? RETRACE_END_UNITS
-                                                                       : RETRACE_START_UNITS); }
+    VirtualTime next_edge() const {
+        return frame_start_ + (in_retrace_ ? RETRACE_END_UNITS : RETRACE_START_UNITS);
+    }
     // Moves past next_edge(); returns true when a retrace begins there.
     bool cross_edge();
     bool in_retrace() const { return in_retrace_; }
     // Retraces begun since power-on; the one in progress or just past is number retraces() - 1.
     uint64_t retraces() const { return retraces_; }
-    uint8_t input_status() const {
-        return in_retrace_ ? STATUS_RETRACE | STATUS_DISPLAY_OFF : 0;
-    }
+    uint8_t input_status() const { return in_retrace_ ? STATUS_RETRACE | STATUS_DISPLAY_OFF : 0; }
 
     // Int 10h function 00h. Bit 7 of the mode keeps display memory as it is.
     void set_mode(uint8_t mode);
@@ -56,7 +55,7 @@ public:
     uint8_t read(uint16_t port) override;
     void write(uint16_t port, uint8_t value) override;
 
-private:
+  private:
     Pc& memory_;
     VirtualTime frame_start_ = 0;
     bool in_retrace_ = false;

@@ -18,7 +18,7 @@ void write_file(const fs::path& path, const std::string& content) {
 
 // A DOS folder with a few files, a subfolder, and a secret beside it that must stay out of reach.
 class DosFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() /
                 ("platform-dos-files-" + std::to_string(::getpid()) + "-" +
@@ -50,14 +50,30 @@ struct NameCase {
 
 TEST_F(DosFileTest, NamesMatchWithoutCaseAndNeverLeaveTheFolder) {
     const std::vector<NameCase> cases = {
-        {"LOWER.TXT", true},        {"lower.txt", true},     {"Lower.Txt", true},
-        {"mixed.bin", true},        {"missing.txt", false},  {"..\\secret.txt", false},
-        {"../secret.txt", false},   {"..", false},           {".", false},
-        {"", false},                {"sub\\inner.txt", false}, {"sub/inner.txt", false},
-        {"C:lower.txt", false},     {"C:\\lower.txt", false}, {"\\lower.txt", false},
-        {"*.txt", false},           {"lower.t?t", false},    {"lower..txt", false},
-        {"CON", false},             {"nul.txt", false},      {"link.txt", false},
-        {"secret.txt", false},      {"LONGFILENAME.TXT", false}, {"a.b.c", false},
+        {"LOWER.TXT", true},
+        {"lower.txt", true},
+        {"Lower.Txt", true},
+        {"mixed.bin", true},
+        {"missing.txt", false},
+        {"..\\secret.txt", false},
+        {"../secret.txt", false},
+        {"..", false},
+        {".", false},
+        {"", false},
+        {"sub\\inner.txt", false},
+        {"sub/inner.txt", false},
+        {"C:lower.txt", false},
+        {"C:\\lower.txt", false},
+        {"\\lower.txt", false},
+        {"*.txt", false},
+        {"lower.t?t", false},
+        {"lower..txt", false},
+        {"CON", false},
+        {"nul.txt", false},
+        {"link.txt", false},
+        {"secret.txt", false},
+        {"LONGFILENAME.TXT", false},
+        {"a.b.c", false},
         {"lower.txt ", false},
     };
     Machine machine(config_);
@@ -139,9 +155,8 @@ struct SeekCase {
 TEST_F(DosFileTest, SeekFromStartCurrentAndEnd) {
     // The file is 12 bytes; each case starts after a 2-byte read.
     const std::vector<SeekCase> cases = {
-        {0, 3, 3, 9},    {1, 3, 5, 7},   {2, -2, 10, 2},
-        {2, 0, 12, 0},   {0, 100, 100, 0}, {1, -2, 0, 12},
-        {0, 0x12345, 0x12345, 0},
+        {0, 3, 3, 9},     {1, 3, 5, 7},   {2, -2, 10, 2},           {2, 0, 12, 0},
+        {0, 100, 100, 0}, {1, -2, 0, 12}, {0, 0x12345, 0x12345, 0},
     };
     Machine machine(config_);
     std::vector<DosResult> seeks;
@@ -152,7 +167,8 @@ TEST_F(DosFileTest, SeekFromStartCurrentAndEnd) {
             uint16_t handle = pc.dos_open("lower.txt", 0).ax;
             pc.dos_read(handle, buffer, 2);
             auto offset = uint32_t(c.offset);
-            seeks.push_back(pc.dos_seek(handle, c.origin, uint16_t(offset >> 16), uint16_t(offset)));
+            seeks.push_back(
+                pc.dos_seek(handle, c.origin, uint16_t(offset >> 16), uint16_t(offset)));
             reads.push_back(pc.dos_read(handle, buffer, 100).ax);
             pc.dos_close(handle);
         }

@@ -99,9 +99,9 @@ TEST(DosMemory, BadFreeAndBadResizeAreRefusedWithError9) {
     machine.run([&](Pc& pc) {
         pc.dos_resize(pc.psp_segment(), KEPT);
         uint16_t block = pc.dos_allocate(16).ax;
-        results.push_back(pc.dos_free(0x1234));                // inside the program's block
-        results.push_back(pc.dos_free(uint16_t(block + 1)));   // inside a block
-        results.push_back(pc.dos_free(0xB000));                // above the arena
+        results.push_back(pc.dos_free(0x1234));               // inside the program's block
+        results.push_back(pc.dos_free(uint16_t(block + 1)));  // inside a block
+        results.push_back(pc.dos_free(0xB000));               // above the arena
         results.push_back(pc.dos_resize(0x1234, 1));
     });
     for (const DosResult& result : results) {

@@ -22,8 +22,8 @@ TEST(Keyboard, ScriptPressHoldAndReleaseAtRetraceNumbers) {
     TestConsole console;
     MachineConfig config = console.config();
     config.key_script = {
-        {5, 0x1C, KeyEvent::Kind::Hold},     // Enter down, and it stays down
-        {1, 0x01, KeyEvent::Kind::Press},    // Escape: make at 1, break at 2
+        {5, 0x1C, KeyEvent::Kind::Hold},   // Enter down, and it stays down
+        {1, 0x01, KeyEvent::Kind::Press},  // Escape: make at 1, break at 2
         {7, 0x1C, KeyEvent::Kind::Release},
     };
     Machine machine(config);
@@ -66,7 +66,7 @@ TEST(Vectors, LiveInLowMemoryAndHandlersGetStableFarAddresses) {
     EXPECT_NE(first, other);
     EXPECT_EQ(machine.peek16(0, 0x1C * 4), first.offset);
     EXPECT_EQ(machine.peek16(0, 0x1C * 4 + 2), first.segment);
-    EXPECT_EQ(FarPtr{machine.peek16(0, 0x20)} .offset, power_on.offset);
+    EXPECT_EQ(FarPtr{machine.peek16(0, 0x20)}.offset, power_on.offset);
     EXPECT_EQ(a, 2);
     EXPECT_EQ(b, 1);
 }

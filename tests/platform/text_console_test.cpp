@@ -29,8 +29,8 @@ TEST(TextConsole, DosOutputAppearsOnTheTextScreenAsTheTeletypeWritesIt) {
     EXPECT_EQ(text_row(machine, 1), "worlD");
     EXPECT_EQ(text_row(machine, 2), "!");
     EXPECT_EQ(machine.peek8(0xB800, 1), 0x07);  // light grey on black
-    EXPECT_EQ(machine.peek8(0x40, 0x50), 1);     // cursor column
-    EXPECT_EQ(machine.peek8(0x40, 0x51), 2);     // cursor row
+    EXPECT_EQ(machine.peek8(0x40, 0x50), 1);    // cursor column
+    EXPECT_EQ(machine.peek8(0x40, 0x51), 2);    // cursor row
 }
 
 TEST(TextConsole, ScrollsUpPastTheLastRow) {

@@ -7,8 +7,8 @@
 namespace {
 
 struct RateCase {
-    uint16_t written;   // the divisor as the program writes it
-    double divisor;     // what the PIT counts
+    uint16_t written;  // the divisor as the program writes it
+    double divisor;    // what the PIT counts
 };
 
 class TimerRate : public ::testing::TestWithParam<RateCase> {};
