@@ -39,8 +39,7 @@ constexpr uint16_t INPUT_STATUS_PORT = 0x3DA;
 
 struct Machine::Impl {
     Impl(Machine& machine, MachineConfig configuration)
-        : pc(machine),
-          config(std::move(configuration)),
+        : config(std::move(configuration)),
           pit(clock),
           vga(machine),
           keyboard(config.key_script),
@@ -57,13 +56,11 @@ struct Machine::Impl {
         fit_optional_devices();
     }
 
-    // Sound cards and the game port, built from the configuration. A device claims its ports
-    // on `bus`, reads the time from `clock` (bringing its output up to date lazily), and, if
-    // it is paced by the timer, listens on `timer_periods`. Add one line per device here
-    // (and its header above), keeping the pointer the accessor below returns, e.g.:
-    //   if (config.sound_blaster_port)
-    //       sound_blaster = own(std::make_shared<SoundBlaster>(bus, clock, timer_periods,
-    //                                                          *config.sound_blaster_port));
+    // Sound cards and the game port, built from the configuration: one block per device, its
+    // header included above and its pointer kept for the accessor below. A device claims its
+    // ports on `bus`, reads the time from `clock` and brings its own output up to date; one
+    // that is paced by the timer listens on `timer_periods`, e.g.
+    //   timer_periods.listen([card = sound_blaster](VirtualTime at) { card->sample(at); });
     void fit_optional_devices() {
         if (config.gus_port) {
             gf1 = own(std::make_shared<Gf1>(clock, *config.gus_port, config.gus_memory_kb));
@@ -194,7 +191,6 @@ struct Machine::Impl {
         if (config.standard_error) config.standard_error->flush();
     }
 
-    Machine& pc;
     MachineConfig config;
     MachineClock clock;
     IoBus bus;
