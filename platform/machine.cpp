@@ -19,12 +19,14 @@
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
 #include "platform/dos_process.h"
+#include "platform/game_port.h"
 #include "platform/gf1.h"
 #include "platform/handler_table.h"
 #include "platform/io_bus.h"
 #include "platform/machine_clock.h"
 #include "platform/pic.h"
 #include "platform/pit.h"
+#include "platform/sound_blaster.h"
 #include "platform/text_console.h"
 #include "platform/timer_periods.h"
 #include "platform/vga.h"
@@ -66,6 +68,15 @@ struct Machine::Impl {
             gf1 = own(std::make_shared<Gf1>(clock, *config.gus_port, config.gus_memory_kb));
             for (uint16_t port : gf1->ports()) bus.claim(port, 1, *gf1);
         }
+        if (config.sound_blaster_port) {
+            SoundBlaster* card = sound_blaster =
+                own(std::make_shared<SoundBlaster>(clock, *config.sound_blaster_port));
+            for (uint16_t offset : SoundBlaster::PORT_OFFSETS)
+                bus.claim(uint16_t(card->base_port() + offset), 1, *card);
+            timer_periods.listen([card](VirtualTime time) { card->sample(time); });
+        }
+        game_port = own(std::make_shared<GamePort>(clock));
+        bus.claim(GamePort::FIRST_PORT, GamePort::PORT_COUNT, *game_port);
     }
 
     template <class Device>

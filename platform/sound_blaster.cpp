@@ -26,11 +26,16 @@ int argument_count(uint8_t command) {
         case INVERT:
         case WRITE_TEST:
             return 1;
-        case 0x14: case 0x16: case 0x17:  // 8-, 2- and 2-bit ADPCM DMA output
-        case 0x24:                        // 8-bit DMA input
-        case 0x48:                        // block size
-        case 0x74: case 0x75: case 0x76: case 0x77:  // 4- and 2.6-bit ADPCM DMA output
-        case 0x80:                        // silence block
+        case 0x14:
+        case 0x16:
+        case 0x17:  // 8-, 2- and 2-bit ADPCM DMA output
+        case 0x24:  // 8-bit DMA input
+        case 0x48:  // block size
+        case 0x74:
+        case 0x75:
+        case 0x76:
+        case 0x77:  // 4- and 2.6-bit ADPCM DMA output
+        case 0x80:  // silence block
             return 2;
         default:
             return 0;
@@ -39,24 +44,20 @@ int argument_count(uint8_t command) {
 
 }  // namespace
 
-SoundBlaster::SoundBlaster(const Clock& clock, uint16_t base_port) : clock_(clock), base_(base_port) {}
+SoundBlaster::SoundBlaster(const Clock& clock, uint16_t base_port)
+    : clock_(clock), base_(base_port) {}
 
 void SoundBlaster::sample(VirtualTime when) {
+    const VirtualTime period = sampled_before_ ? when - last_sample_time_ : 0;
+    sampled_before_ = true;
+    last_sample_time_ = when;
     output_.samples.push_back(speaker_on_ ? dac_ : SILENCE);
     std::vector<DacRun>& runs = output_.runs;
-    if (!runs.empty()) {
-        DacRun& run = runs.back();
-        if (run.count == 1 && when > run.start) {
-            run.period = when - run.start;
-            run.count = 2;
-            return;
-        }
-        if (run.count > 1 && when == run.start + run.period * run.count) {
-            ++run.count;
-            return;
-        }
+    if (!runs.empty() && runs.back().period == period) {
+        ++runs.back().count;
+        return;
     }
-    runs.push_back({when, 0, 1});
+    runs.push_back({when, period, 1});
 }
 
 DacOutput SoundBlaster::take_output() {

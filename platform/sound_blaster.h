@@ -22,10 +22,12 @@
 #include "platform/clock.h"
 #include "platform/port_device.h"
 
-// Samples of equal spacing: `count` of them, the first at `start`, one every `period`.
+// Samples of equal spacing: `count` of them, the first at `start`, each `period` after the
+// sample before it (the first one too, so runs stay whole across collections; 0 only for the
+// first sample since power-on).
 struct DacRun {
     VirtualTime start = 0;
-    VirtualTime period = 0;  // 0 while the run holds one sample
+    VirtualTime period = 0;
     uint32_t count = 0;
     friend bool operator==(const DacRun&, const DacRun&) = default;
 };
@@ -38,7 +40,7 @@ struct DacOutput {
 };
 
 class SoundBlaster final : public PortDevice {
-public:
+  public:
     static constexpr uint16_t RESET = 0x06;
     static constexpr uint16_t READ_DATA = 0x0A;
     static constexpr uint16_t WRITE = 0x0C;
@@ -46,7 +48,7 @@ public:
     // Ports the card answers, as offsets from its base.
     static constexpr uint16_t PORT_OFFSETS[] = {RESET, READ_DATA, WRITE, READ_STATUS};
 
-    static constexpr VirtualTime RESET_UNITS = TIME_UNITS_PER_SECOND / 50'000;        // 20 us
+    static constexpr VirtualTime RESET_UNITS = TIME_UNITS_PER_SECOND / 50'000;          // 20 us
     static constexpr VirtualTime WRITE_BUSY_UNITS = TIME_UNITS_PER_SECOND / 1'000'000;  // 1 us
     static constexpr uint8_t SILENCE = 0x80;
     static constexpr size_t READ_QUEUE_LIMIT = 16;
@@ -69,7 +71,7 @@ public:
     uint8_t read(uint16_t port) override;
     void write(uint16_t port, uint8_t value) override;
 
-private:
+  private:
     void write_reset(uint8_t value);
     void write_command_or_data(uint8_t value);
     void run_command();
@@ -100,4 +102,6 @@ private:
     bool speaker_on_ = false;
     uint8_t dac_ = SILENCE;
     DacOutput output_;
+    bool sampled_before_ = false;
+    VirtualTime last_sample_time_ = 0;
 };

@@ -1,6 +1,7 @@
+#include "platform/sound_blaster.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/sound_blaster.h"
 #include "tests/support/manual_clock.h"
 
 namespace {
@@ -136,11 +137,15 @@ TEST_F(SoundBlasterTest, SamplesAreStampedInRunsOfEqualSpacing) {
     dsp.sample(1000 + 2 * p + 7);  // off the grid: a new run
     dsp.sample(1000 + 2 * p + 7 + 2 * p);
     DacOutput out = dsp.take_output();
-    ASSERT_EQ(out.runs.size(), 2u);
-    EXPECT_EQ(out.runs[0], (DacRun{1000, p, 3}));
-    EXPECT_EQ(out.runs[1], (DacRun{1000 + 2 * p + 7, 2 * p, 2}));
+    const std::vector<DacRun> expected = {
+        {1000, 0, 1}, {1000 + p, p, 2}, {1000 + 2 * p + 7, 7, 1}, {1000 + 4 * p + 7, 2 * p, 1}};
+    EXPECT_EQ(out.runs, expected);
     EXPECT_EQ(out.samples.size(), 5u);
-    EXPECT_TRUE(dsp.take_output().samples.empty());
+    dsp.sample(1000 + 6 * p + 7);
+    out = dsp.take_output();
+    EXPECT_EQ(out.runs, (std::vector<DacRun>{{1000 + 6 * p + 7, 2 * p, 1}}))
+        << "a new collection keeps the spacing";
+    EXPECT_EQ(out.samples.size(), 1u);
 }
 
 }  // namespace

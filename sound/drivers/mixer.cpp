@@ -1,0 +1,181 @@
+#include "sound/drivers/mixer.h"
+
+#include "sound/core/joystick.h"
+#include "sound/drivers/effect_channels.h"
+#include "sound/replay/note_steps.h"
+#include "sound/replay/play_row.h"
+#include "sound/replay/sequencer.h"
+#include "sound/replay/song_timing.h"
+
+namespace {
+
+constexpr uint8_t TIMER_INTERRUPT = 8;
+constexpr uint16_t PIT_COMMAND_PORT = 0x43;
+constexpr uint16_t PIT_CHANNEL0_PORT = 0x40;
+constexpr uint8_t PIT_CHANNEL0_SQUARE_WAVE = 0x36;  // channel 0, low then high byte, mode 3
+constexpr uint16_t PIC_COMMAND_PORT = 0x20;
+constexpr uint8_t PIC_END_OF_INTERRUPT = 0x20;
+
+void timer_interrupt(void* context) {
+    mixer_timer_isr(*static_cast<SoundContext*>(context));
+}
+
+// Channel 0 of the timer, with interrupts held off around the three writes. A divisor of 0
+// means 65,536: the standard 18.2 interrupts a second.
+void set_timer_divisor(Pc& pc, uint16_t divisor) {
+    pc.cli();
+    pc.out(PIT_COMMAND_PORT, PIT_CHANNEL0_SQUARE_WAVE);
+    pc.out(PIT_CHANNEL0_PORT, uint8_t(divisor));
+    pc.out(PIT_CHANNEL0_PORT, uint8_t(divisor >> 8));
+    pc.sti();
+}
+
+bool uses_dsp(const SoundState& s, uint16_t keep_device_setup) {
+    return s.device_type != DEVICE_SILENT && keep_device_setup != 1;
+}
+
+uint16_t dsp_port(const SoundState& s) {
+    return uint16_t(s.sb_base_port + DSP_WRITE_PORT);
+}
+
+// The music part of the mix: the average of the module's channels.
+uint16_t mix_music(SoundContext& sound) {
+    SoundState& s = sound.state;
+    for (uint16_t c = 0; c < MUSIC_CHANNELS && 2 * c != s.channel_count_x2; ++c)
+        s.output[c] = mix_channel(sound, c, s.music_volume, true);
+    uint16_t sum = 0;
+    if (s.channel_count_x2 == 8) {
+        for (uint16_t c = 0; c < 4; ++c) sum = uint16_t(sum + s.output[c]);
+        return uint16_t(sum >> 2);
+    }
+    for (uint16_t c = 0; c < 8; ++c) sum = uint16_t(sum + s.output[c]);
+    return uint16_t(sum >> 3);
+}
+
+// The effect channels' average, added to the music and halved when music plays.
+uint16_t add_effects(SoundContext& sound, uint16_t mix) {
+    SoundState& s = sound.state;
+    effect_request_scan(sound);
+    uint16_t sum = 0;
+    for (uint16_t c = FIRST_EFFECT_CHANNEL; c < MIXER_CHANNELS; ++c) {
+        s.output[c] = mix_channel(sound, c, s.effect_volume, false);
+        sum = uint16_t(sum + s.output[c]);
+    }
+    mix = uint16_t(mix + (sum >> 2));
+    if (s.music_enabled != 0) mix = uint16_t(mix >> 1);
+    return mix;
+}
+
+}  // namespace
+
+FarPtr mixer_handler_address(SoundContext& sound) {
+    return sound.pc.far_address(timer_interrupt, &sound);
+}
+
+void mixer_install(SoundContext& sound, uint16_t keep_device_setup) {
+    SoundState& s = sound.state;
+    Pc& pc = sound.pc;
+    const FarPtr handler = mixer_handler_address(sound);
+    if (pc.get_vector(TIMER_INTERRUPT) == handler) return;
+
+    if (s.first_setup_done == 0) {
+        convert_note_steps(sound);
+        s.first_setup_done = 1;
+    }
+    build_row_length_table(sound);
+    start_row_timing(sound);
+    if (uses_dsp(s, keep_device_setup)) dsp_speaker_on(sound);
+    s.old_timer_vector = pc.get_vector(TIMER_INTERRUPT);
+    pc.set_vector(TIMER_INTERRUPT, handler);
+    set_timer_divisor(pc, MIXER_TIMER_DIVISOR);
+}
+
+void mixer_remove(SoundContext& sound, uint16_t keep_device_setup) {
+    SoundState& s = sound.state;
+    Pc& pc = sound.pc;
+    if (uses_dsp(s, keep_device_setup)) {
+        // The handler still writes to the DSP; holding it off keeps its command and data bytes
+        // from falling between the speaker command's wait and its write.
+        const bool allowed = pc.interrupts_allowed();
+        pc.cli();
+        dsp_speaker_off(sound);
+        if (allowed) pc.sti();
+    }
+    if (pc.get_vector(TIMER_INTERRUPT) != mixer_handler_address(sound)) return;
+    set_timer_divisor(pc, 0);
+    pc.set_vector(TIMER_INTERRUPT, s.old_timer_vector);
+}
+
+void mixer_timer_isr(SoundContext& sound) {
+    SoundState& s = sound.state;
+    Pc& pc = sound.pc;
+
+    if (s.music_enabled != 0) sequencer_step(sound, play_row);
+
+    if (s.device_type != DEVICE_SILENT) {
+        // A DSP that stays busy misses this interrupt's sample, nothing else: the mix, the
+        // requests and the hand-over run as always. Once the command byte is out, its data
+        // byte always follows, so the DSP never waits for a byte that does not come.
+        const uint16_t port = dsp_port(s);
+        const bool command_written = dsp_wait_ready(sound);
+        if (command_written) pc.out(port, DSP_DIRECT_OUTPUT);
+        uint16_t mix = s.music_enabled != 0 ? mix_music(sound) : 0;
+        if (command_written) dsp_wait_ready(sound);
+        if (s.effects_enabled != 0) mix = add_effects(sound, mix);
+        if (command_written) pc.out(port, uint8_t(mix));
+    }
+
+    if (--s.mixer_chain_countdown == 0) {
+        // The previous handler sends its own end of interrupt.
+        s.mixer_chain_countdown = MIXER_CHAIN_INTERVAL;
+        pc.call_as_interrupt(s.old_timer_vector);
+        joystick_poll(sound);
+        return;
+    }
+    pc.out(PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
+}
+
+uint16_t mix_channel(SoundContext& sound, uint16_t c, uint16_t level, bool silent_step_test) {
+    SoundState& s = sound.state;
+    const uint16_t sample = s.instrument[c];
+    if (sample == 0) return 128;
+    const uint16_t step = uint16_t(s.step[c]);
+    if (silent_step_test && step == STEP_SILENT) return 128;
+
+    const uint16_t advanced = uint16_t(s.fraction[c] + step);
+    const uint16_t whole = uint16_t(advanced >> 8);
+    s.position[c] = uint16_t(s.position[c] + whole);
+    s.fraction[c] = uint16_t(advanced - whole * 256);
+
+    uint16_t end = uint16_t(s.loop_start[c] + s.loop_length[c]);
+    if (end == 0) end = s.length[c];
+    if (s.position[c] >= end) {
+        // What went past the end is dropped; a sample without a loop plays its byte at
+        // loop_start this once and falls silent.
+        s.position[c] = s.loop_start[c];
+        if (s.loop_length[c] == 0) s.instrument[c] = 0;
+    }
+
+    const int8_t byte = int8_t(sound.pc.peek8(s.sample_segment[sample], s.position[c]));
+    const int16_t p = int16_t(int16_t(byte * int8_t(s.volume[c])) >> 6);
+    const int16_t q = int16_t(int16_t(int8_t(p) * int8_t(level)) >> 6);
+    return uint16_t(q + 128);
+}
+
+bool dsp_wait_ready(SoundContext& sound) {
+    const uint16_t port = dsp_port(sound.state);
+    for (int i = 0; i < DSP_WAIT_READS; ++i)
+        if ((sound.pc.in(port)&DSP_BUSY) == 0) return true;
+    return false;
+}
+
+void dsp_write(SoundContext& sound, uint8_t value) {
+    if (dsp_wait_ready(sound)) sound.pc.out(dsp_port(sound.state), value);
+}
+
+void dsp_speaker_on(SoundContext& sound) {
+    dsp_write(sound, DSP_SPEAKER_ON);
+}
+void dsp_speaker_off(SoundContext& sound) {
+    dsp_write(sound, DSP_SPEAKER_OFF);
+}
