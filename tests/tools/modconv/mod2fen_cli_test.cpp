@@ -1,0 +1,104 @@
+// The command line: exit codes, the report on standard error, one-line errors.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/tools/modconv/module_builder.h"
+#include "tools/modconv/file_bytes.h"
+#include "tools/modconv/mod_writer.h"
+#include "tools/modconv/module_detect.h"
+
+namespace modconv {
+namespace {
+
+struct CliRun {
+    int exit_code = -1;
+    std::string errors;
+};
+
+class Mod2fenCli : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("mod2fen_test_" +
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string path(const char* name) const { return (dir_ / name).string(); }
+
+    void write(const char* name, const std::vector<uint8_t>& bytes) const {
+        std::string error;
+        ASSERT_TRUE(write_file_bytes(path(name), bytes, error)) << error;
+    }
+
+    CliRun run(const std::string& arguments) const {
+        const std::string command =
+            std::string(MOD2FEN_PATH) + " " + arguments + " 2>&1 >/dev/null";
+        CliRun result;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return result;
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr) result.errors += buffer;
+        const int status = pclose(pipe);
+        result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+
+    std::filesystem::path dir_;
+};
+
+std::vector<uint8_t> module_with_slide_up() {
+    TrackerModule m = test::make_module(4, 1);
+    test::set_sample(m, 1, 100);
+    m.cell(0, 0, 0) = test::cell(1, test::PERIOD_C2);
+    m.cell(0, 1, 0) = test::cell(0, 0, 0x5, 0x40);
+    m.cell(0, 2, 0) = test::cell(0, 0, 0x5, 0x10);
+    return write_tracker_module(m);
+}
+
+TEST_F(Mod2fenCli, ConvertsAndReports) {
+    write("in.mod", module_with_slide_up());
+    const CliRun r = run(path("in.mod") + " " + path("out.fen"));
+    EXPECT_EQ(r.exit_code, 0) << r.errors;
+    EXPECT_NE(r.errors.find("5xy slide up: 2 cells dropped to slide 0"), std::string::npos)
+        << r.errors;
+    std::string error;
+    const auto out = read_file_bytes(path("out.fen"), error);
+    ASSERT_TRUE(out.has_value()) << error;
+    EXPECT_EQ(detect_module_kind(*out), ModuleKind::Native);
+}
+
+TEST_F(Mod2fenCli, StrictRefuses) {
+    write("in.mod", module_with_slide_up());
+    const CliRun r = run("--strict " + path("in.mod") + " " + path("out.fen"));
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.errors.find("5xy slide up"), std::string::npos) << r.errors;
+    EXPECT_FALSE(std::filesystem::exists(path("out.fen")));
+}
+
+TEST_F(Mod2fenCli, MalformedInputGivesOneLine) {
+    std::vector<uint8_t> bytes = module_with_slide_up();
+    bytes.resize(1200);
+    write("cut.mod", bytes);
+    for (const std::string& input : {path("cut.mod"), path("missing.mod")}) {
+        const CliRun r = run(input + " " + path("out.fen"));
+        EXPECT_EQ(r.exit_code, 1) << input;
+        EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+        EXPECT_EQ(r.errors.rfind("mod2fen: " + input + ": ", 0), 0u) << r.errors;
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("out.fen")));
+}
+
+TEST_F(Mod2fenCli, HelpAndUsage) {
+    EXPECT_EQ(run("--help").exit_code, 0);
+    EXPECT_NE(run("").exit_code, 0);
+}
+
+}  // namespace
+}  // namespace modconv

@@ -1,0 +1,259 @@
+#include "tools/modconv/cell_conversion.h"
+
+#include <algorithm>
+
+#include "tools/modconv/period_table.h"
+
+namespace modconv {
+
+namespace {
+
+enum TrackerCommand : uint8_t {
+    ARPEGGIO = 0x0,
+    PORTA_UP = 0x1,
+    PORTA_DOWN = 0x2,
+    TONE_PORTA = 0x3,
+    VIBRATO = 0x4,
+    TONE_PORTA_VOLUME_SLIDE = 0x5,
+    VIBRATO_VOLUME_SLIDE = 0x6,
+    TREMOLO = 0x7,
+    SET_PAN = 0x8,
+    SAMPLE_OFFSET = 0x9,
+    VOLUME_SLIDE = 0xA,
+    POSITION_JUMP = 0xB,
+    SET_VOLUME = 0xC,
+    PATTERN_BREAK = 0xD,
+    EXTENDED = 0xE,
+    SPEED_TEMPO = 0xF,
+};
+
+enum ExtendedCommand : uint8_t {
+    FILTER = 0x0,
+    FINE_PORTA_UP = 0x1,
+    FINE_PORTA_DOWN = 0x2,
+    GLISSANDO = 0x3,
+    VIBRATO_WAVEFORM = 0x4,
+    SET_FINETUNE = 0x5,
+    PATTERN_LOOP = 0x6,
+    TREMOLO_WAVEFORM = 0x7,
+    PANNING_E8 = 0x8,
+    RETRIGGER = 0x9,
+    FINE_VOLUME_UP = 0xA,
+    FINE_VOLUME_DOWN = 0xB,
+    NOTE_CUT = 0xC,
+    NOTE_DELAY = 0xD,
+    PATTERN_DELAY = 0xE,
+    INVERT_LOOP = 0xF,
+};
+
+constexpr uint8_t MAX_VOLUME = 64;
+constexpr uint8_t MAX_INSTRUMENT = 31;
+constexpr uint8_t LAST_ROW = 63;
+
+uint8_t digits(uint8_t x, uint8_t y) {
+    return static_cast<uint8_t>(x << 4 | y);
+}
+
+// A tone portamento names its target as the command (20 + note) and must not start the note;
+// without a note it continues toward the last target. The speed is always written out, since
+// the target command would otherwise remember 0.
+void set_tone_porta(PatternCell& out, uint8_t speed) {
+    if (out.note != NO_NOTE) {
+        out.command = static_cast<uint8_t>(COMMAND_TONE_PORTA_TARGET + out.note);
+        out.note = NO_NOTE;
+    } else {
+        out.command = COMMAND_TONE_PORTA_CONTINUE;
+    }
+    out.parameter = speed;
+}
+
+void set(PatternCell& out, uint8_t command, uint8_t parameter) {
+    out.command = command;
+    out.parameter = parameter;
+}
+
+void convert_extended(PatternCell& out, uint8_t x, uint8_t y, uint8_t row_speed,
+                      ConversionReport& report) {
+    switch (x) {
+        case FILTER:
+            report.add(Approximation::FilterDropped);
+            break;
+        case GLISSANDO:
+            if (y != 0) report.add(Approximation::GlissandoDropped);
+            break;
+        case SET_FINETUNE:
+            // Sample finetunes are dropped as well, so only a non-zero finetune is lost here.
+            if (y != 0) report.add(Approximation::FinetuneCommandDropped);
+            break;
+        case PANNING_E8:
+            report.add(Approximation::PanningCommandDropped);
+            break;
+        case INVERT_LOOP:
+            if (y != 0) report.add(Approximation::InvertLoopDropped);
+            break;
+        case VIBRATO_WAVEFORM:
+        case TREMOLO_WAVEFORM: {
+            // Waveform 3 (random) plays as square in the tracker; bit 2 (no restart) has no meaning
+            // here because waveform positions never restart at a note.
+            uint8_t wave = y & 3;
+            if (wave == 3) wave = 2;
+            if (wave == 1) report.add(Approximation::RampWaveform);
+            set(out, EXTENDED, digits(x, wave));
+            break;
+        }
+        case RETRIGGER:
+            if (y == 0) break;
+            if (2 * y < row_speed) report.add(Approximation::RetriggerOnce);
+            set(out, EXTENDED, digits(x, y));
+            break;
+        case NOTE_DELAY:
+            if (out.note == NO_NOTE) break;  // a delay without a note does nothing in the tracker
+            if (y >= row_speed) {
+                // The tracker never plays the note and the previous one sounds on; here the channel
+                // would fall silent instead.
+                report.add(Approximation::NoteDelayPastRow);
+                out.note = NO_NOTE;
+                break;
+            }
+            set(out, EXTENDED, digits(x, y));
+            break;
+        case PATTERN_DELAY:
+            // The tracker repeats the row y more times; here y is the row's length in row times.
+            if (y == 0) break;
+            if (y == 15) report.add(Approximation::PatternDelayShortened);
+            set(out, EXTENDED, digits(x, static_cast<uint8_t>(std::min(y + 1, 15))));
+            break;
+        default:  // fine slides, pattern loop, fine volume, note cut: the same here
+            set(out, EXTENDED, digits(x, y));
+            break;
+    }
+}
+
+}  // namespace
+
+PatternCell convert_cell(const TrackerCell& in, uint8_t row_speed, ChannelMemory& memory,
+                         ConversionReport& report) {
+    PatternCell out;
+    // The cell has room for instruments up to 255, the sample tables for 31.
+    out.instrument = in.instrument;
+    if (in.instrument > MAX_INSTRUMENT) {
+        report.add(Approximation::InstrumentOutOfRange);
+        out.instrument = 0;
+    }
+    const NoteMapping note = note_for_period(in.period);
+    out.note = note.index;
+    if (note.clamped) report.add(Approximation::PeriodClamped);
+    if (note.index != NO_NOTE &&
+        (note.index < FIRST_TRACKER_NOTE || note.index > LAST_TRACKER_NOTE)) {
+        report.add(Approximation::NoteOutsideTrackerRange);
+    }
+
+    const uint8_t p = in.parameter;
+    const auto x = static_cast<uint8_t>(p >> 4);
+    const auto y = static_cast<uint8_t>(p & 15);
+    switch (in.command) {
+        case TONE_PORTA:
+            if (p != 0) memory.tone_porta_speed = p;
+            set_tone_porta(out, memory.tone_porta_speed);
+            break;
+        case TONE_PORTA_VOLUME_SLIDE:
+            if (out.note != NO_NOTE) {
+                // With a note it is the note that matters: it becomes the new target.
+                if (p != 0) report.add(Approximation::TonePortaSlideWithNote);
+                set_tone_porta(out, memory.tone_porta_speed);
+            } else if (x != 0) {
+                report.add(Approximation::TonePortaSlideUp);
+                set(out, TONE_PORTA_VOLUME_SLIDE, 0);
+            } else {
+                set(out, TONE_PORTA_VOLUME_SLIDE, y);
+            }
+            break;
+        case VIBRATO_VOLUME_SLIDE:
+            if (x != 0) report.add(Approximation::VibratoSlideUp);
+            set(out, VIBRATO_VOLUME_SLIDE, x != 0 ? 0 : y);
+            break;
+        case TREMOLO:
+            // A digit of 0 repeats the channel's last one; here both are always taken as written.
+            if (x != 0) memory.tremolo_speed = x;
+            if (y != 0) memory.tremolo_depth = y;
+            set(out, TREMOLO, digits(memory.tremolo_speed, memory.tremolo_depth));
+            break;
+        case SAMPLE_OFFSET:
+            // Only a note uses the offset; 0 repeats the last one.
+            if (p != 0) memory.sample_offset = p;
+            if (out.note != NO_NOTE && memory.sample_offset != 0)
+                set(out, SAMPLE_OFFSET, memory.sample_offset);
+            break;
+        case SET_VOLUME:
+            set(out, SET_VOLUME,
+                std::min(p, MAX_VOLUME));  // the tracker clamps, the format ignores
+            break;
+        case PATTERN_BREAK: {
+            // Two decimal digits in the tracker, a plain row number here; past the last row the
+            // tracker goes to row 0.
+            auto row = static_cast<unsigned>(x * 10 + y);
+            if (row > LAST_ROW) {
+                report.add(Approximation::BreakPastLastRow);
+                row = 0;
+            }
+            set(out, PATTERN_BREAK, static_cast<uint8_t>(row));
+            break;
+        }
+        case EXTENDED:
+            convert_extended(out, x, y, row_speed, report);
+            break;
+        case SPEED_TEMPO:
+            if (p == 0) {
+                report.add(
+                    Approximation::SpeedZeroDropped);  // here speed 0 would hold the song for good
+            } else {
+                set(out, SPEED_TEMPO, p);
+            }
+            break;
+        case ARPEGGIO:  // with 0: nothing
+        case PORTA_UP:
+        case PORTA_DOWN:
+        case VIBRATO:  // digits of 0 keep the last ones here too
+        case SET_PAN:
+        case VOLUME_SLIDE:
+        case POSITION_JUMP:
+        default:
+            set(out, in.command, p);
+            break;
+    }
+    return out;
+}
+
+void convert_row(std::span<const TrackerCell> row, std::span<PatternCell> out, SongMemory& memory,
+                 ConversionReport& report) {
+    // The last speed command of the row sets the ticks of this very row.
+    for (const TrackerCell& cell : row) {
+        if (cell.command == SPEED_TEMPO && cell.parameter != 0 && cell.parameter < 32)
+            memory.speed = cell.parameter;
+    }
+    bool jump = false;
+    uint8_t break_row = 0;  // a jump resets it, a later break sets it
+    for (size_t c = 0; c < row.size(); ++c) {
+        out[c] = convert_cell(row[c], memory.speed, memory.channels[c], report);
+        if (out[c].command == POSITION_JUMP) {
+            jump = true;
+            break_row = 0;
+        } else if (out[c].command == PATTERN_BREAK) {
+            break_row = out[c].parameter;
+        }
+    }
+    if (!jump) return;
+    // A break in the same row would override the jump completely here, so the jump alone stays:
+    // exact when the tracker would have gone to row 0.
+    bool had_break = false;
+    for (PatternCell& cell : out.first(row.size())) {
+        if (cell.command == PATTERN_BREAK) {
+            cell.command = 0;
+            cell.parameter = 0;
+            had_break = true;
+        }
+    }
+    if (had_break && break_row != 0) report.add(Approximation::JumpWithBreakRow);
+}
+
+}  // namespace modconv

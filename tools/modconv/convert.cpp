@@ -1,0 +1,166 @@
+#include "tools/modconv/convert.h"
+
+#include <algorithm>
+#include <string>
+
+#include "tools/modconv/cell_conversion.h"
+#include "tools/modconv/mod_reader.h"
+#include "tools/modconv/module_writer.h"
+
+namespace modconv {
+
+namespace {
+
+constexpr uint32_t NO_LOOP_WORDS = 1;  // a loop of one word or less is the tracker's "no loop"
+
+std::string describe_source(const TrackerModule& m) {
+    std::string text;
+    if (m.sample_count == 15) {
+        text = "no tag";
+    } else {
+        for (char c : m.tag) text += (c >= 0x20 && c < 0x7F) ? c : '?';
+    }
+    text += ", " + std::to_string(m.channel_count) +
+            (m.channel_count == 1 ? " channel, " : " channels, ");
+    text += std::to_string(m.sample_count) + " samples";
+    return text;
+}
+
+// One pattern into `target`, 64 rows of `out_channels` cells.
+void convert_pattern(const TrackerModule& in, int pattern, std::span<PatternCell> target,
+                     int out_channels, SongMemory& memory, ConversionReport& report) {
+    const auto channels = static_cast<size_t>(in.channel_count);
+    for (int row = 0; row < ROWS_PER_PATTERN; ++row) {
+        std::span<const TrackerCell> source(&in.cell(pattern, row, 0), channels);
+        convert_row(source, target.subspan(static_cast<size_t>(row * out_channels), channels),
+                    memory, report);
+    }
+}
+
+}  // namespace
+
+NativeSample convert_sample(const TrackerSample& s, ConversionReport& report) {
+    NativeSample out;
+    out.name = s.name;
+    if ((s.finetune & 0x0F) != 0) report.add(Approximation::FinetuneDropped);
+    out.volume = s.volume;
+    if (s.volume > 64) {
+        report.add(Approximation::SampleVolumeClamped);
+        out.volume = 64;
+    }
+
+    uint32_t length = s.length;
+    uint32_t loop_start = s.loop_start;
+    uint32_t loop_length = s.loop_length > 2 * NO_LOOP_WORDS ? s.loop_length : 0;
+    if (loop_length != 0 && loop_start + loop_length > length) {
+        // Some early trackers stored the loop start in bytes rather than words.
+        const uint32_t as_bytes = (loop_start / 2) & ~1u;
+        if (as_bytes + loop_length <= length) {
+            loop_start = as_bytes;
+            report.note("loop starts read as bytes, as early trackers stored them");
+        } else {
+            report.add(Approximation::LoopClipped);
+            loop_length = loop_start < length ? length - loop_start : 0;
+        }
+    }
+    if (length > MAX_SAMPLE_BYTES) {
+        report.add(Approximation::SampleCut);
+        length = MAX_SAMPLE_BYTES;
+        if (loop_start >= length) loop_length = 0;
+        loop_length = std::min(loop_length, length - std::min(loop_start, length));
+    }
+    if (loop_length <= 2 * NO_LOOP_WORDS) loop_length = 0;
+    if (loop_length == 0) loop_start = 0;
+
+    out.length_words = static_cast<uint16_t>(length / 2);
+    out.loop_start_words = static_cast<uint16_t>(loop_start / 2);
+    out.loop_length_words = static_cast<uint16_t>(loop_length / 2);
+    out.data.assign(s.data.begin(), s.data.begin() + std::min<std::ptrdiff_t>(
+                                                         static_cast<std::ptrdiff_t>(s.data.size()),
+                                                         out.length_words * 2));
+    out.data.resize(size_t{out.length_words} * 2, 0);
+    return out;
+}
+
+NativeModule convert_tracker_module(const TrackerModule& in, ConversionReport& report) {
+    NativeModule out;
+    out.title = in.title;
+    for (int k = 0; k < in.sample_count; ++k) {
+        out.samples[static_cast<size_t>(k)] =
+            convert_sample(in.samples[static_cast<size_t>(k)], report);
+    }
+    out.song_length = in.song_length;
+    out.orders = in.orders;
+    out.channel_count = in.channel_count <= 4 ? 4 : 8;
+    out.resize_patterns(in.pattern_count);
+    if (in.layout == PatternLayout::Flt8Halves) {
+        report.note("FLT8 pattern halves joined into eight channels");
+    } else if (in.channel_count != out.channel_count) {
+        report.note(std::to_string(in.channel_count) + " channels widened to " +
+                    std::to_string(out.channel_count));
+    }
+    if (in.sample_count == 15) report.note("old 15-sample module");
+
+    // Walk the song in order so remembered parameters carry over as they would in playback.
+    // A pattern is written as first met; later visits only advance the memory.
+    std::vector<bool> written(static_cast<size_t>(in.pattern_count), false);
+    const auto pattern_cells = static_cast<size_t>(ROWS_PER_PATTERN * out.channel_count);
+    auto cells_of = [&](int pattern) {
+        return std::span<PatternCell>(out.cells).subspan(
+            static_cast<size_t>(pattern) * pattern_cells, pattern_cells);
+    };
+    std::vector<PatternCell> scratch(pattern_cells);
+    SongMemory memory;
+    for (int i = 0; i < in.song_length; ++i) {
+        const int pattern = in.orders[static_cast<size_t>(i)];
+        if (!written[static_cast<size_t>(pattern)]) {
+            convert_pattern(in, pattern, cells_of(pattern), out.channel_count, memory, report);
+            written[static_cast<size_t>(pattern)] = true;
+        } else {
+            ConversionReport ignored;
+            convert_pattern(in, pattern, scratch, out.channel_count, memory, ignored);
+        }
+    }
+    // Patterns outside the song are kept, but nothing they would approximate is ever heard.
+    int unused = 0;
+    for (int p = 0; p < in.pattern_count; ++p) {
+        if (written[static_cast<size_t>(p)]) continue;
+        SongMemory fresh;
+        ConversionReport ignored;
+        convert_pattern(in, p, cells_of(p), out.channel_count, fresh, ignored);
+        ++unused;
+    }
+    if (unused != 0) {
+        report.note(std::to_string(unused) + (unused == 1 ? " pattern" : " patterns") +
+                    " outside the song kept");
+    }
+    // Order entries past the song length are kept only where they name a stored pattern.
+    for (size_t i = in.song_length; i < out.orders.size(); ++i) {
+        if (out.orders[i] >= out.pattern_count) out.orders[i] = 0;
+    }
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> convert_protracker(std::span<const uint8_t> input,
+                                                       ConversionReport& report,
+                                                       const ConversionOptions& options) {
+    const std::optional<TrackerModule> tracker = read_tracker_module(input, report);
+    if (!tracker) return std::nullopt;
+    report.source_format = describe_source(*tracker);
+
+    const NativeModule native = convert_tracker_module(*tracker, report);
+    report.pattern_count = native.pattern_count;
+    report.song_length = native.song_length;
+    report.channel_count = native.channel_count;
+    if (options.strict && report.approximation_total() != 0) {
+        const uint32_t n = report.approximation_total();
+        report.error = "cannot be converted exactly (" + std::to_string(n) +
+                       (n == 1 ? " approximation" : " approximations") + ") and strict mode is on";
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes = write_native_module(native);
+    report.output_size = static_cast<uint32_t>(bytes.size());
+    return bytes;
+}
+
+}  // namespace modconv

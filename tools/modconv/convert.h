@@ -1,0 +1,34 @@
+// ProTracker-style module in, the system's own format out.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "tools/modconv/conversion_report.h"
+#include "tools/modconv/native_module.h"
+#include "tools/modconv/protracker_module.h"
+
+namespace modconv {
+
+struct ConversionOptions {
+    bool strict = false;  // refuse a module that cannot be converted exactly
+};
+
+// The converted module's bytes, or nullopt with `report.error` set (malformed input, or an
+// inexact conversion under `strict`). `report` also lists what was approximated or dropped.
+std::optional<std::vector<uint8_t>> convert_protracker(std::span<const uint8_t> input,
+                                                       ConversionReport& report,
+                                                       const ConversionOptions& options = {});
+inline std::optional<std::vector<uint8_t>> convert_protracker(
+    const std::vector<uint8_t>& input, ConversionReport& report,
+    const ConversionOptions& options = {}) {
+    return convert_protracker(std::span<const uint8_t>(input), report, options);
+}
+
+// The steps on their own, for tests and tools.
+NativeModule convert_tracker_module(const TrackerModule& module, ConversionReport& report);
+NativeSample convert_sample(const TrackerSample& sample, ConversionReport& report);
+
+}  // namespace modconv
