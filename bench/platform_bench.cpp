@@ -52,6 +52,27 @@ void timer_and_retrace_loop(benchmark::State& state) {
 
 BENCHMARK(timer_and_retrace_loop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The cost of one port access (an unclaimed port) with the 9,943 Hz handler running.
+void port_access(benchmark::State& state) {
+    std::ostringstream quiet;
+    MachineConfig config;
+    config.dos_directory = "/nonexistent";
+    config.standard_output = &quiet;
+    config.standard_error = &quiet;
+    Machine machine(config);
+    machine.run([&](Pc& pc) {
+        pc.set_vector(8, pc.far_address(&acknowledge, &pc));
+        pc.cli();
+        pc.out(0x43, 0x36);
+        pc.out(0x40, 120);
+        pc.out(0x40, 0);
+        pc.sti();
+        for (auto _ : state) benchmark::DoNotOptimize(pc.in(0x300));
+    });
+}
+
+BENCHMARK(port_access);
+
 }  // namespace
 
 BENCHMARK_MAIN();
