@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "machine_fixture.h"
 
@@ -175,6 +176,31 @@ TEST(Timer, InterruptRaisedWhileHeldOffIsDeliveredAtTheNextMachineCall) {
     });
     EXPECT_EQ(entries_after_sti, entries_before_sti);
     EXPECT_EQ(entries_after_next_call, entries_before_sti + 1);
+}
+
+struct TimingHandler {
+    Machine* machine = nullptr;
+    std::vector<VirtualTime> entries;
+    static void handle(void* context) {
+        auto* self = static_cast<TimingHandler*>(context);
+        self->entries.push_back(self->machine->now());
+        self->machine->out(0x20, 0x20);
+    }
+};
+
+TEST(Timer, ChannelCountsFromTheHighByteWriteAndIdleRunsEachInterruptOnTime) {
+    TestConsole console;
+    Machine machine(console.config());
+    TimingHandler handler{&machine, {}};
+    machine.run([&](Pc& pc) {
+        pc.set_vector(8, pc.far_address(&TimingHandler::handle, &handler));
+        set_timer_divisor(pc, 120);  // three accesses: the high byte lands at 3 clocks
+        for (int i = 0; i < 3; ++i) pc.idle();
+    });
+    // Each handler's acknowledge costs a clock after its entry; entries follow the period.
+    EXPECT_EQ(handler.entries,
+              (std::vector<VirtualTime>{123 * PIT_CLOCK_UNITS, 243 * PIT_CLOCK_UNITS,
+                                        363 * PIT_CLOCK_UNITS}));
 }
 
 TEST(Timer, EveryPortAccessCostsOnePitClockAndServicesCostNothing) {
