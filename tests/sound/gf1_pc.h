@@ -21,6 +21,8 @@ public:
     Gf1 card;
 
     VirtualTime now() const { return clock_.now(); }
+    // Time passing outside port accesses: the program's idle time between interrupts.
+    void pass(VirtualTime units) { clock_.step(units); }
 
     uint8_t in(uint16_t port) override {
         tick();
