@@ -1,0 +1,97 @@
+#include "sound/core/load_sample.h"
+
+#include "sound/drivers/gus_card.h"
+
+namespace {
+
+struct SampleHeader {
+    uint16_t length;
+    uint16_t loop_start;
+    uint16_t loop_length;
+};
+
+uint16_t big_endian_word(const SoundState& s, size_t at) {
+    return uint16_t(s.sample_header_buffer[at] << 8 | s.sample_header_buffer[at + 1]);
+}
+
+SampleHeader read_header_fields(const SoundState& s) {
+    return {big_endian_word(s, 52), big_endian_word(s, 56), big_endian_word(s, 60)};
+}
+
+uint16_t close_sample_file(SoundContext& sound) {
+    return sound.pc.dos_close(sound.state.sample_handle).carry ? LOAD_FILE_ERROR : LOAD_OK;
+}
+
+// Card memory only grows: the sample goes at gus_free_address, which moves past it even when
+// it does not fit. A looping sample ends at its loop end.
+uint16_t load_sample_gus(SoundContext& sound, size_t slot, SampleHeader header) {
+    SoundState& s = sound.state;
+    const uint32_t start = s.gus_free_address;
+    s.gus_sample_start[slot] = start;
+    s.gus_loop_start[slot] = start;
+    s.gus_sample_end[slot] = start + header.length;
+    s.gus_free_address = start + header.length;
+    if (s.gus_free_address >= s.gus_memory_top) return LOAD_NO_GUS_MEMORY;
+
+    s.sample_loop_length[slot] = 0;
+    if (header.loop_length != 0) {
+        s.sample_loop_length[slot] = header.loop_length;
+        s.gus_loop_start[slot] += header.loop_start;
+        s.gus_sample_end[slot] = s.gus_loop_start[slot] + header.loop_length;
+    }
+
+    // The bytes pass through header_buffer, the only buffer of its size.
+    uint32_t address = start;
+    uint16_t remaining = header.length;
+    while (remaining >= HEADER_SIZE) {
+        sound.pc.dos_read(s.sample_handle, s.header_buffer.data(), HEADER_SIZE);
+        gus_upload(sound, address, HEADER_SIZE);
+        address += HEADER_SIZE;
+        remaining = uint16_t(remaining - HEADER_SIZE);
+    }
+    if (remaining != 0) {
+        sound.pc.dos_read(s.sample_handle, s.header_buffer.data(), remaining);
+        gus_upload(sound, address, remaining);
+    }
+    return close_sample_file(sound);
+}
+
+// Without a loop the slot keeps its old loop start; only the loop length says "plays once".
+uint16_t load_sample_software(SoundContext& sound, size_t slot, SampleHeader header) {
+    SoundState& s = sound.state;
+    s.sample_length[slot] = header.length;
+    s.sample_loop_length[slot] = 0;
+    if (header.loop_length != 0) {
+        s.sample_loop_length[slot] = header.loop_length;
+        s.sample_loop_start[slot] = header.loop_start;
+    }
+    if (header.length != 0) {
+        s.sample_allocated[slot] = 1;
+        const DosResult block = sound.pc.dos_allocate(uint16_t(header.length / 16 + 1));
+        if (block.carry) return LOAD_NO_MEMORY;
+        s.sample_segment[slot] = block.ax;
+        sound.pc.dos_read(s.sample_handle, s.sample_segment[slot], 0, header.length);
+    }
+    return close_sample_file(sound);
+}
+
+}  // namespace
+
+uint16_t sound_load_sample(SoundContext& sound, uint16_t slot, uint32_t file_offset) {
+    SoundState& s = sound.state;
+    Pc& pc = sound.pc;
+    if (s.device_type != DEVICE_GUS && s.device_type != DEVICE_SB) return LOAD_NO_DEVICE;
+
+    const DosResult opened = pc.dos_open(s.sample_file_name.data(), 0);
+    if (opened.carry) return LOAD_FILE_ERROR;
+    s.sample_handle = opened.ax;
+    if (pc.dos_seek(s.sample_handle, 0, uint16_t(file_offset >> 16), uint16_t(file_offset)).carry)
+        return LOAD_FILE_ERROR;
+    if (pc.dos_read(s.sample_handle, s.sample_header_buffer.data(), SAMPLE_FILE_HEADER_SIZE).carry)
+        return LOAD_FILE_ERROR;
+
+    const size_t index = slot % SAMPLE_SLOTS;
+    const SampleHeader header = read_header_fields(s);
+    if (s.device_type == DEVICE_GUS) return load_sample_gus(sound, index, header);
+    return load_sample_software(sound, index, header);
+}
