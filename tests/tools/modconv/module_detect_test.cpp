@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/modconv/module_builder.h"
+#include "tools/modconv/any_module.h"
 #include "tools/modconv/convert.h"
 #include "tools/modconv/mod_writer.h"
 #include "tools/modconv/native_check.h"
@@ -58,6 +59,39 @@ TEST(NativeCheck, RefusesWhatTheLoaderRefuses) {
         bad[c.at] = c.value;
         EXPECT_FALSE(read_native_module(bad, error).has_value()) << c.name;
     }
+}
+
+}  // namespace
+}  // namespace modconv
+
+namespace modconv {
+namespace {
+
+TEST(AnyModule, NativeAsItIsTrackerConverted) {
+    TrackerModule m = test::make_module(4, 1);
+    test::set_sample(m, 1, 100);
+    m.cell(0, 0, 0) = test::cell(1, test::PERIOD_C2, 0xE, 0x01);
+    const std::vector<uint8_t> tracker = write_tracker_module(m);
+
+    ConversionReport first;
+    ModuleKind kind = ModuleKind::Unknown;
+    const auto native = module_in_native_format(tracker, first, {}, &kind);
+    ASSERT_TRUE(native.has_value()) << first.error;
+    EXPECT_EQ(kind, ModuleKind::Tracker);
+    EXPECT_EQ(first.count(Approximation::FilterDropped), 1u);
+
+    ConversionReport second;
+    EXPECT_EQ(module_in_native_format(*native, second, {}, &kind), native);
+    EXPECT_EQ(kind, ModuleKind::Native);
+    EXPECT_EQ(second.approximation_total(), 0u);
+
+    ConversionReport strict;
+    EXPECT_FALSE(module_in_native_format(tracker, strict, ConversionOptions{true}).has_value());
+
+    ConversionReport neither;
+    EXPECT_FALSE(module_in_native_format(std::vector<uint8_t>(3000, 7), neither).has_value());
+    EXPECT_EQ(neither.error,
+              "neither a module of the system's own format nor a ProTracker-style module");
 }
 
 }  // namespace
