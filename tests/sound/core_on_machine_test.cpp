@@ -1,9 +1,12 @@
-// Device detection against the emulated machine's own cards, environment and game port.
+// Detection and the joystick against the emulated machine: its cards, environment and game port.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "platform/game_port.h"
 #include "platform/machine.h"
+#include "sound/core/joystick.h"
+#include "sound/core/messages.h"
 #include "sound/core/sound.h"
 #include "tests/support/readable_message.h"
 
@@ -51,7 +54,6 @@ TEST(DetectionOnTheMachine, ProbesFindTheFittedCards) {
 TEST(DetectionOnTheMachine, ProbeFindsTheDsp) {
     MachineConfig sb;
     sb.sound_blaster_port = 0x240;
-    if (Machine(sb).sound_blaster() == nullptr) GTEST_SKIP() << "the machine fits no DSP yet";
     Found b = detect(sb);
     EXPECT_EQ(b.device, DEVICE_SB);
     EXPECT_EQ(b.state.sb_base_port, 0x240);
@@ -65,4 +67,27 @@ TEST(DetectionOnTheMachine, EnvironmentNamesTheCard) {
     Found found = detect(config);
     EXPECT_EQ(found.device, DEVICE_SB);
     EXPECT_NE(found.console.find(readable(MSG_SB_ENV) + "220h)\r\n"), std::string::npos);
+}
+
+TEST(DetectionOnTheMachine, JoystickCountsGrowWithTheStickResistance) {
+    std::ostringstream console;
+    MachineConfig config;
+    config.standard_output = &console;
+    Machine machine(config);
+    machine.game_port()->attach(0);
+    machine.game_port()->set_axis(0, 0.0);  // a 24.2 us pulse: 29 reads of 0.838 us
+    machine.game_port()->set_axis(1, 1.0);  // 1,124.2 us: 1,341 reads
+    machine.game_port()->set_button(1, true);
+    machine.run([&](Pc& pc) {
+        SoundContext sound(pc);
+        prepare_messages(sound);
+        joystick_detect(sound);
+        EXPECT_EQ(sound.state.joystick_count, 1);
+        joystick_poll(sound);
+        joystick_poll(sound);
+        EXPECT_NEAR(sound.state.joystick_axes[0], 29, 1);
+        EXPECT_NEAR(sound.state.joystick_axes[1], 1341, 1);
+        EXPECT_EQ(sound.state.joystick_buttons, (std::array<uint8_t, 4>{0, 1, 0, 0}));
+    });
+    EXPECT_EQ(console.str(), readable(MSG_ONE_STICK));
 }
