@@ -16,6 +16,36 @@ constexpr uint8_t PIT_CHANNEL0_SQUARE_WAVE = 0x36;  // channel 0, low then high 
 constexpr uint16_t PIC_COMMAND_PORT = 0x20;
 constexpr uint8_t PIC_END_OF_INTERRUPT = 0x20;
 
+// The mix of one channel, written out where the handler's loops use it: the handler runs
+// nearly ten thousand times a second.
+[[gnu::always_inline]] inline uint16_t mix_one(SoundContext& sound, uint16_t c, uint16_t level,
+                                               bool silent_step_test) {
+    SoundState& s = sound.state;
+    const uint16_t sample = s.instrument[c];
+    if (sample == 0) return 128;
+    const uint16_t step = uint16_t(s.step[c]);
+    if (silent_step_test && step == STEP_SILENT) return 128;
+
+    const uint16_t advanced = uint16_t(s.fraction[c] + step);
+    const uint16_t whole = uint16_t(advanced >> 8);
+    s.position[c] = uint16_t(s.position[c] + whole);
+    s.fraction[c] = uint16_t(advanced - whole * 256);
+
+    uint16_t end = uint16_t(s.loop_start[c] + s.loop_length[c]);
+    if (end == 0) end = s.length[c];
+    if (s.position[c] >= end) {
+        // What went past the end is dropped; a sample without a loop plays its byte at
+        // loop_start this once and falls silent.
+        s.position[c] = s.loop_start[c];
+        if (s.loop_length[c] == 0) s.instrument[c] = 0;
+    }
+
+    const int8_t byte = int8_t(sound.pc.peek8(s.sample_segment[sample], s.position[c]));
+    const int16_t p = int16_t(int16_t(byte * int8_t(s.volume[c])) >> 6);
+    const int16_t q = int16_t(int16_t(int8_t(p) * int8_t(level)) >> 6);
+    return uint16_t(q + 128);
+}
+
 void timer_interrupt(void* context) {
     mixer_timer_isr(*static_cast<SoundContext*>(context));
 }
@@ -42,7 +72,7 @@ uint16_t dsp_port(const SoundState& s) {
 uint16_t mix_music(SoundContext& sound) {
     SoundState& s = sound.state;
     for (uint16_t c = 0; c < MUSIC_CHANNELS && 2 * c != s.channel_count_x2; ++c)
-        s.output[c] = mix_channel(sound, c, s.music_volume, true);
+        s.output[c] = mix_one(sound, c, s.music_volume, true);
     uint16_t sum = 0;
     if (s.channel_count_x2 == 8) {
         for (uint16_t c = 0; c < 4; ++c) sum = uint16_t(sum + s.output[c]);
@@ -58,7 +88,7 @@ uint16_t add_effects(SoundContext& sound, uint16_t mix) {
     effect_request_scan(sound);
     uint16_t sum = 0;
     for (uint16_t c = FIRST_EFFECT_CHANNEL; c < MIXER_CHANNELS; ++c) {
-        s.output[c] = mix_channel(sound, c, s.effect_volume, false);
+        s.output[c] = mix_one(sound, c, s.effect_volume, false);
         sum = uint16_t(sum + s.output[c]);
     }
     mix = uint16_t(mix + (sum >> 2));
@@ -136,30 +166,7 @@ void mixer_timer_isr(SoundContext& sound) {
 }
 
 uint16_t mix_channel(SoundContext& sound, uint16_t c, uint16_t level, bool silent_step_test) {
-    SoundState& s = sound.state;
-    const uint16_t sample = s.instrument[c];
-    if (sample == 0) return 128;
-    const uint16_t step = uint16_t(s.step[c]);
-    if (silent_step_test && step == STEP_SILENT) return 128;
-
-    const uint16_t advanced = uint16_t(s.fraction[c] + step);
-    const uint16_t whole = uint16_t(advanced >> 8);
-    s.position[c] = uint16_t(s.position[c] + whole);
-    s.fraction[c] = uint16_t(advanced - whole * 256);
-
-    uint16_t end = uint16_t(s.loop_start[c] + s.loop_length[c]);
-    if (end == 0) end = s.length[c];
-    if (s.position[c] >= end) {
-        // What went past the end is dropped; a sample without a loop plays its byte at
-        // loop_start this once and falls silent.
-        s.position[c] = s.loop_start[c];
-        if (s.loop_length[c] == 0) s.instrument[c] = 0;
-    }
-
-    const int8_t byte = int8_t(sound.pc.peek8(s.sample_segment[sample], s.position[c]));
-    const int16_t p = int16_t(int16_t(byte * int8_t(s.volume[c])) >> 6);
-    const int16_t q = int16_t(int16_t(int8_t(p) * int8_t(level)) >> 6);
-    return uint16_t(q + 128);
+    return mix_one(sound, c, level, silent_step_test);
 }
 
 bool dsp_wait_ready(SoundContext& sound) {

@@ -1,0 +1,127 @@
+// The Sound Blaster path under the demo's own four-channel tune (assets/tune.mod).
+//
+// SoundBlasterPath runs the whole machine: the timer at 9,943 Hz, the mixer's handler with the
+// sequencer, the tick handlers and the mix, the DSP device sampled at every period, and the
+// hand-over to the BIOS every 548th interrupt. "x_real_time" is virtual seconds played per
+// wall-clock second.
+//
+// The others split the cost per interrupt, on the same tune from its start:
+//   SequencerWithoutTickHandlers   rows read, positions published, eight slots dispatched
+//   SequencerAndTickHandlers       the same with the tune's tick handlers running
+//   SilentDevicePath               the whole machine without mix and DSP
+// so: handlers = the second minus the first; mixer with its DSP writes = SoundBlasterPath
+// minus SilentDevicePath; the machine (timer, interrupt delivery, hand-over, DAC sampling) =
+// SilentDevicePath minus SequencerAndTickHandlers.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <sstream>
+
+#include "platform/machine.h"
+#include "platform/sound_blaster.h"
+#include "sound/core/sound.h"
+#include "sound/drivers/mixer.h"
+#include "sound/replay/play_row.h"
+#include "sound/replay/sequencer.h"
+
+namespace {
+
+constexpr int SECONDS = 60;
+constexpr uint64_t INTERRUPTS = uint64_t(SECONDS) * PIT_CLOCK_HZ / MIXER_TIMER_DIVISOR;
+constexpr uint64_t COLLECT_EVERY = 140;  // interrupts per frame, as a host collects the DAC
+
+// Runs `work` on the machine with the tune loaded and the mixer's timing prepared; `work` is
+// timed, the set-up is not. Returns the wall-clock seconds `work` took.
+double with_tune_loaded(bool install, uint16_t mode,
+                        const std::function<void(SoundContext&, Machine&)>& work) {
+    std::ostringstream quiet;
+    MachineConfig config;
+    config.dos_directory = FENWALDO_ASSETS_DIR;
+    config.standard_output = &quiet;
+    config.standard_error = &quiet;
+    config.sound_blaster_port = 0x220;
+    config.environment = {"BLASTER=A220 I7 D1 T3"};
+    Machine machine(config);
+    double seconds = 0;
+    machine.run([&](Pc& pc) {
+        pc.dos_resize(pc.psp_segment(), 0x1000);
+        SoundContext sound(pc);
+        const std::string name = "TUNE.MOD";
+        std::copy(name.begin(), name.end(), sound.state.module_file_name.begin());
+        sound.state.module_file_name[name.size()] = '\0';
+        sound_init(sound, mode);
+        if (sound_load_module(sound, 0) != LOAD_OK) throw std::runtime_error("tune.mod");
+        mixer_install(sound, 0);
+        if (!install) mixer_remove(sound, 0);
+        const auto start = std::chrono::steady_clock::now();
+        work(sound, machine);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (install) mixer_remove(sound, 0);
+    });
+    return seconds;
+}
+
+// Nanoseconds per interrupt and the speed-up over real time, averaged over the iterations.
+void report(benchmark::State& state, double seconds_per_run) {
+    state.SetIterationTime(seconds_per_run);
+    const auto average = benchmark::Counter::kAvgIterations;
+    state.counters["ns/interrupt"].flags = average;
+    state.counters["ns/interrupt"].value += seconds_per_run * 1e9 / double(INTERRUPTS);
+    state.counters["x_real_time"].flags = average;
+    state.counters["x_real_time"].value += double(SECONDS) / seconds_per_run;
+}
+
+void SoundBlasterPath(benchmark::State& state) {
+    for (auto _ : state) {
+        report(state, with_tune_loaded(true, INIT_AUTO, [](SoundContext& sound, Machine& machine) {
+                   uint64_t checksum = 0;
+                   for (uint64_t i = 0; i < INTERRUPTS; ++i) {
+                       sound.pc.idle();
+                       if (i % COLLECT_EVERY == 0)
+                           checksum += machine.sound_blaster()->take_output().samples.size();
+                   }
+                   benchmark::DoNotOptimize(checksum);
+               }));
+    }
+}
+
+void SequencerAndTickHandlers(benchmark::State& state) {
+    for (auto _ : state) {
+        report(state, with_tune_loaded(false, INIT_AUTO, [](SoundContext& sound, Machine&) {
+                   for (uint64_t i = 0; i < INTERRUPTS; ++i) sequencer_step(sound, play_row);
+               }));
+    }
+}
+
+// The same with every row's tick handlers taken out again after the interrupt that read the
+// row: what the tick handlers cost is the difference to SequencerAndTickHandlers.
+void SequencerWithoutTickHandlers(benchmark::State& state) {
+    for (auto _ : state) {
+        report(state, with_tune_loaded(false, INIT_AUTO, [](SoundContext& sound, Machine&) {
+                   for (uint64_t i = 0; i < INTERRUPTS; ++i) {
+                       sequencer_step(sound, play_row);
+                       sound.state.tick_handler.fill(tick_nothing);
+                   }
+               }));
+    }
+}
+
+// The whole machine again with the silent device: the same timer, sequencer and hand-over,
+// no mix and no DSP. The difference to SoundBlasterPath is the mixer and its DSP writes.
+void SilentDevicePath(benchmark::State& state) {
+    for (auto _ : state) {
+        report(state, with_tune_loaded(true, INIT_SILENT, [](SoundContext& sound, Machine&) {
+                   for (uint64_t i = 0; i < INTERRUPTS; ++i) sound.pc.idle();
+               }));
+    }
+}
+
+}  // namespace
+
+BENCHMARK(SoundBlasterPath)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SequencerAndTickHandlers)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SequencerWithoutTickHandlers)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SilentDevicePath)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
