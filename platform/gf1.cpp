@@ -127,7 +127,8 @@ struct Gf1::Impl {
         const size_t at = block.samples.size();
         block.samples.resize(at + 2 * frames, 0);
         if (!(reset & RESET_DAC)) return;  // the DAC is off; the voices went on all the same
-        for (uint32_t i = 0; i < 2 * frames; ++i) block.samples[at + i] = clip(mix[i]);
+        int16_t* out = block.samples.data() + at;
+        for (uint32_t i = 0; i < 2 * frames; ++i) out[i] = clip(mix[i]);
     }
 
     Gf1Audio& block_for(VirtualTime first, uint32_t frames) {

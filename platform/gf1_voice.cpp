@@ -12,10 +12,24 @@ uint32_t with_high(uint32_t address, uint16_t value) {
 
 uint32_t with_low(uint32_t address, uint16_t value) { return (address & 0xFFFF0000) | value; }
 
+constexpr int32_t INAUDIBLE_GAIN = (1 << 24) / 32768;
+
 // s x gain / 2^24, rounded toward zero.
 int32_t scale(int32_t sample, int32_t gain) {
     int64_t product = int64_t(sample) * gain;
     return int32_t((product + ((product >> 63) & 0xFFFFFF)) >> 24);
+}
+
+// The interpolated sample at `pos`, weighted from fraction bits 8-1, into one frame.
+inline void mix_frame(const uint8_t* memory, uint32_t pos, int32_t left, int32_t right,
+                      int32_t* frame) {
+    const uint32_t address = pos >> FRACTION_BITS;
+    const int32_t weight = int32_t((pos >> 1) & 0xFF);
+    const int32_t first = int8_t(memory[address]);
+    const int32_t second = int8_t(memory[(address + 1) & DRAM_MASK]);
+    const int32_t sample = first * 256 + (second - first) * weight;
+    frame[0] += scale(sample, left);
+    frame[1] += scale(sample, right);
 }
 
 }  // namespace
@@ -75,30 +89,48 @@ void Gf1Voice::update_gains() {
 }
 
 // Per frame, as the chip does it: output the sample at the current position, then step and
-// test the boundary.
+// test the boundary. Between boundaries the frames need no test, so they go in one run.
 void Gf1Voice::render(const uint8_t* memory, int32_t* mix, uint32_t frames) {
     const uint32_t step = frequency >> 1;  // bit 0 of the frequency control is not used [§4]
-    const bool loop = control & CONTROL_LOOP;
+    const int32_t left = gain_left;
+    const int32_t right = gain_right;
+    // Below this gain even a full-scale sample rounds to 0: the voice only moves on.
+    const bool audible = left >= INAUDIBLE_GAIN || right >= INAUDIBLE_GAIN;
     uint32_t pos = position;
-    for (uint32_t i = 0; i < frames; ++i) {
-        uint32_t address = pos >> FRACTION_BITS;
-        int32_t weight = int32_t((pos >> 1) & 0xFF);
-        int32_t first = int8_t(memory[address]);
-        int32_t second = int8_t(memory[(address + 1) & DRAM_MASK]);
-        int32_t sample = first * 256 + (second - first) * weight;
-        mix[2 * i] += scale(sample, gain_left);
-        mix[2 * i + 1] += scale(sample, gain_right);
-
-        uint32_t next = (pos + step) & POSITION_MASK;
-        if (next > end) {
-            if (!loop) {
-                control |= CONTROL_STOPPED;
-                pos = end;
-                break;
-            }
-            next = (start + (next - end)) & POSITION_MASK;
+    while (frames > 0) {
+        // Frames whose next position stays within the end; the one after them crosses it.
+        uint32_t run = frames;
+        if (pos > end) {
+            run = 0;
+        } else if (step != 0 && (end - pos) / step < run) {
+            run = (end - pos) / step;
         }
-        pos = next;
+        if (audible) {
+            for (uint32_t i = 0; i < run; ++i) {
+                mix_frame(memory, pos, left, right, mix);
+                mix += 2;
+                pos = (pos + step) & POSITION_MASK;
+            }
+        } else {
+            mix += 2 * run;
+            pos = (pos + run * step) & POSITION_MASK;
+        }
+        frames -= run;
+        if (frames == 0) break;
+
+        mix_frame(memory, pos, left, right, mix);
+        mix += 2;
+        --frames;
+        const uint32_t next = (pos + step) & POSITION_MASK;
+        if (next <= end) {  // the position wrapped round the top of memory
+            pos = next;
+        } else if (control & CONTROL_LOOP) {
+            pos = (start + (next - end)) & POSITION_MASK;
+        } else {
+            control |= CONTROL_STOPPED;
+            pos = end;
+            break;
+        }
     }
     position = pos;
 }

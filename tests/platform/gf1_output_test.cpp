@@ -201,6 +201,19 @@ TEST(Gf1Output, TheVolumeFloorIsSilentAtTheCentrePans) {
     }
 }
 
+// Volume 0x1000 hard left: gain 512 / 2^24, so -128 (-32,768) comes out as -1 and +127 as 0.
+TEST(Gf1Output, TheQuietestLevelThatCanSoundStillSounds) {
+    for (int8_t level : {int8_t(-128), int8_t(127)}) {
+        Gf1Rig rig;
+        rig.start_up();
+        Gf1Rig::Voice v = held_level(rig, level);
+        v.volume = 0x1000;
+        rig.start_voice(0, v);
+        std::vector<int16_t> out = rig.run_to_frame(4);
+        EXPECT_EQ(left(out, 3), level < 0 ? -1 : 0);
+    }
+}
+
 TEST(Gf1Output, FifteenLoudVoicesClipTo16Bits) {
     for (int8_t level : {int8_t(127), int8_t(-128)}) {
         Gf1Rig rig;
