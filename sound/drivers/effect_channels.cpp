@@ -1,5 +1,6 @@
 #include "sound/drivers/effect_channels.h"
 
+#include "sound/drivers/gus_voice.h"
 #include "sound/replay/note_steps.h"
 
 void effect_request_scan(SoundContext& sound) {
@@ -21,25 +22,65 @@ void effect_request_scan(SoundContext& sound) {
     }
 }
 
-// The host checks what it asks for: samples 0..63 and notes inside the step table. The step
-// comes from the same rule as a note from the pattern, so a note of 60 or more plays at its
-// own pitch here too.
+namespace {
+
+// The whole 32-bit entry, as a note of the pattern takes it.
+void play_software(SoundState& s, uint16_t c, uint16_t sample, uint16_t note) {
+    s.instrument[c] = sample;
+    if (sample == 0) return;  // silent from this interrupt on; the rest stays
+    s.volume[c] = EFFECT_VOLUME;
+    s.step[c] = s.note_step_table[note];
+    s.length[c] = s.sample_length[sample];
+    s.loop_start[c] = s.sample_loop_start[sample];
+    s.loop_length[c] = s.sample_loop_length[sample];
+    s.position[c] = 0;
+    s.fraction[c] = 0;
+}
+
+// The card's note-start order: silent and stopped while the voice is set up, then started
+// and given its volume on the effect level. Sample 0 leaves the voice stopped.
+void play_gus(SoundContext& sound, uint8_t v, uint16_t sample, uint16_t note) {
+    SoundState& s = sound.state;
+    gus_set_voice_pan(sound, v, s.voice_pan[v]);
+    gus_set_voice_volume(sound, v, 0);
+    gus_set_voice_control(sound, v, GUS_STOPPED);
+    gus_set_voice_frequency(sound, v, uint8_t(note), 0);
+    gus_set_voice_addresses(sound, v, s.gus_sample_start[sample], s.gus_loop_start[sample],
+                            s.gus_sample_end[sample] - 1);
+    const uint8_t control = sample == 0                      ? GUS_STOPPED
+                            : s.sample_loop_length[sample] != 0 ? GUS_PLAY_LOOPING
+                                                                : GUS_PLAY_ONCE;
+    gus_set_voice_control(sound, v, control);
+    gus_set_effect_voice_volume(sound, v, EFFECT_VOLUME);
+}
+
+}  // namespace
+
 void effect_play(SoundContext& sound, uint16_t channel, uint16_t sample, uint16_t note) {
     SoundState& s = sound.state;
-    if (s.device_type != DEVICE_SB) return;
-    s.instrument[channel] = sample;
-    if (sample == 0) return;
-    s.volume[channel] = EFFECT_VOLUME;
-    s.step[channel] = software_note_step(s, note);
-    s.length[channel] = s.sample_length[sample];
-    s.loop_start[channel] = s.sample_loop_start[sample];
-    s.loop_length[channel] = s.sample_loop_length[sample];
-    s.position[channel] = 0;
-    s.fraction[channel] = 0;
+    if (s.device_type == DEVICE_SB) play_software(s, channel, sample, note);
+    if (s.device_type == DEVICE_GUS) play_gus(sound, uint8_t(channel), sample, note);
 }
 
 void effect_set_pitch(SoundContext& sound, uint16_t channel, uint16_t note) {
     SoundState& s = sound.state;
-    if (s.device_type != DEVICE_SB) return;
-    s.step[channel] = software_note_step(s, note);
+    if (s.device_type == DEVICE_SB) s.step[channel] = s.note_step_table[note];
+    if (s.device_type == DEVICE_GUS) {
+        const uint8_t v = uint8_t(channel);
+        gus_set_voice_pan(sound, v, s.voice_pan[v]);
+        gus_set_voice_frequency(sound, v, uint8_t(note), 0);
+    }
+}
+
+bool request_effect(SoundState& state, uint16_t slot, uint16_t sample, uint16_t note,
+                    uint16_t command) {
+    const uint16_t notes = state.device_type == DEVICE_GUS ? GUS_NOTES : CONVERTED_NOTES;
+    if (slot >= EFFECT_CHANNELS || sample >= SAMPLE_SLOTS || note >= notes) return false;
+    if (command != EFFECT_PLAY && command != EFFECT_SET_PITCH) return false;
+    EffectRequest& request = state.effect_requests[slot];
+    if (request.command != 0) return false;
+    request.sample = sample;
+    request.note = note;
+    request.command = command;  // last: the handler acts once it sees the command
+    return true;
 }
