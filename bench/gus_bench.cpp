@@ -4,11 +4,11 @@
 // would. "virtual_s_per_s" is virtual seconds of music per wall-clock second: the speed-up
 // over real time.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/gf1.h"
 #include "platform/machine.h"
@@ -23,8 +23,8 @@ constexpr int COLLECT_EVERY = 18;  // timer interrupts, about one collection per
 // A DOS directory whose program file is the tune alone, the module at offset 0.
 std::filesystem::path tune_directory() {
     const auto source = std::filesystem::path(__FILE__).parent_path().parent_path();
-    const auto directory = std::filesystem::temp_directory_path() /
-                           ("gus_bench_" + std::to_string(getpid()));
+    const auto directory =
+        std::filesystem::temp_directory_path() / ("gus_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(directory);
     std::filesystem::copy_file(source / "assets" / "tune.mod", directory / "FENWALDO.EXE",
                                std::filesystem::copy_options::overwrite_existing);
@@ -64,7 +64,8 @@ void gus_path(benchmark::State& state) {
     std::filesystem::remove_all(directory);
     state.counters["virtual_s_per_s"] =
         benchmark::Counter(virtual_seconds, benchmark::Counter::kIsRate);
-    state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
+    state.counters["frames"] =
+        benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(gus_path)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -16,7 +16,9 @@ constexpr uint32_t RENDER_CHUNK_FRAMES = 1024;
 // About 100 seconds at 41,160 Hz; an uncollected stream beyond this is thrown away.
 constexpr size_t MAX_BUFFERED_FRAMES = size_t(1) << 22;
 
-int16_t clip(int32_t sum) { return int16_t(std::clamp<int32_t>(sum, -32768, 32767)); }
+int16_t clip(int32_t sum) {
+    return int16_t(std::clamp<int32_t>(sum, -32768, 32767));
+}
 
 }  // namespace
 
@@ -172,20 +174,27 @@ struct Gf1::Impl {
         const uint8_t reg = register_select;
         if (reg >= READ_VOICE && reg < READ_VOICE + VOICE_REGISTERS) {
             const uint8_t n = reg - READ_VOICE;
-            if (n == ACTIVE_VOICES) return uint16_t((ACTIVE_VOICES_READ_BITS | (active_voices - 1)) << 8);
+            if (n == ACTIVE_VOICES)
+                return uint16_t((ACTIVE_VOICES_READ_BITS | (active_voices - 1)) << 8);
             const uint16_t value = voices[voice_select & 0x1F].read(n);
             return is_16_bit(n) ? value : uint16_t(value << 8);
         }
         switch (reg) {
-        case DMA_ADDRESS: return dma_address;
-        case DRAM_ADDRESS_LOW: return uint16_t(dram_address);
-        case DRAM_ADDRESS_HIGH: return uint16_t((dram_address >> 16) << 8);
-        case RESET: return uint16_t(reset << 8);
-        case DMA_CONTROL:
-        case SAMPLING_CONTROL:
-            return uint16_t((global_bytes[reg] & ~CONTROL_REGISTER_PENDING) << 8);
-        case TIMER_CONTROL: return uint16_t(global_bytes[reg] << 8);
-        default: return 0;
+            case DMA_ADDRESS:
+                return dma_address;
+            case DRAM_ADDRESS_LOW:
+                return uint16_t(dram_address);
+            case DRAM_ADDRESS_HIGH:
+                return uint16_t((dram_address >> 16) << 8);
+            case RESET:
+                return uint16_t(reset << 8);
+            case DMA_CONTROL:
+            case SAMPLING_CONTROL:
+                return uint16_t((global_bytes[reg] & ~CONTROL_REGISTER_PENDING) << 8);
+            case TIMER_CONTROL:
+                return uint16_t(global_bytes[reg] << 8);
+            default:
+                return 0;
         }
     }
 };
@@ -199,10 +208,18 @@ Gf1::Gf1(const Clock& clock, uint16_t base_port, uint32_t memory_kb) {
 
 Gf1::~Gf1() = default;
 
-uint16_t Gf1::base_port() const { return impl_->base; }
-uint32_t Gf1::memory_kb() const { return impl_->memory_kb; }
-uint32_t Gf1::active_voices() const { return impl_->active_voices; }
-uint64_t Gf1::frames_dropped() const { return impl_->frames_dropped; }
+uint16_t Gf1::base_port() const {
+    return impl_->base;
+}
+uint32_t Gf1::memory_kb() const {
+    return impl_->memory_kb;
+}
+uint32_t Gf1::active_voices() const {
+    return impl_->active_voices;
+}
+uint64_t Gf1::frames_dropped() const {
+    return impl_->frames_dropped;
+}
 
 std::array<uint16_t, 8> Gf1::ports() const {
     std::array<uint16_t, 8> ports{};
@@ -214,16 +231,22 @@ uint8_t Gf1::read(uint16_t port) {
     Impl& g = *impl_;
     g.advance();
     switch (uint16_t(port - g.base)) {
-    case PORT_IRQ_STATUS: return 0;  // no timer, DMA or voice interrupts are ever raised
-    case PORT_VOICE_SELECT: return g.voice_select;
-    case PORT_REGISTER_SELECT: return g.register_select;
-    case PORT_DATA_LOW: {
-        uint16_t value = g.read_register();
-        return uint8_t(is_16_bit(g.register_select) ? value : value >> 8);
-    }
-    case PORT_DATA_HIGH: return uint8_t(g.read_register() >> 8);
-    case PORT_DRAM: return g.memory[g.dram_address];
-    default: return 0xFF;  // 2X0 and 2XB are write-only
+        case PORT_IRQ_STATUS:
+            return 0;  // no timer, DMA or voice interrupts are ever raised
+        case PORT_VOICE_SELECT:
+            return g.voice_select;
+        case PORT_REGISTER_SELECT:
+            return g.register_select;
+        case PORT_DATA_LOW: {
+            uint16_t value = g.read_register();
+            return uint8_t(is_16_bit(g.register_select) ? value : value >> 8);
+        }
+        case PORT_DATA_HIGH:
+            return uint8_t(g.read_register() >> 8);
+        case PORT_DRAM:
+            return g.memory[g.dram_address];
+        default:
+            return 0xFF;  // 2X0 and 2XB are write-only
     }
 }
 
@@ -231,21 +254,28 @@ void Gf1::write(uint16_t port, uint8_t value) {
     Impl& g = *impl_;
     g.advance();
     switch (uint16_t(port - g.base)) {
-    case PORT_MIX_CONTROL: g.mix_control = value; break;
-    case PORT_VOICE_SELECT: g.voice_select = value; break;
-    case PORT_REGISTER_SELECT:
-        g.register_select = value;
-        g.data_latch = 0;
-        break;
-    case PORT_DATA_LOW: g.data_latch = uint16_t((g.data_latch & 0xFF00) | value); break;
-    case PORT_DATA_HIGH:
-        g.data_latch = uint16_t((g.data_latch & 0x00FF) | value << 8);
-        g.execute();
-        break;
-    case PORT_DRAM:
-        if (g.dram_address < g.memory_size) g.memory[g.dram_address] = value;
-        break;
-    default: break;
+        case PORT_MIX_CONTROL:
+            g.mix_control = value;
+            break;
+        case PORT_VOICE_SELECT:
+            g.voice_select = value;
+            break;
+        case PORT_REGISTER_SELECT:
+            g.register_select = value;
+            g.data_latch = 0;
+            break;
+        case PORT_DATA_LOW:
+            g.data_latch = uint16_t((g.data_latch & 0xFF00) | value);
+            break;
+        case PORT_DATA_HIGH:
+            g.data_latch = uint16_t((g.data_latch & 0x00FF) | value << 8);
+            g.execute();
+            break;
+        case PORT_DRAM:
+            if (g.dram_address < g.memory_size) g.memory[g.dram_address] = value;
+            break;
+        default:
+            break;
     }
 }
 

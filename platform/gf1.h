@@ -54,7 +54,7 @@ struct Gf1Audio {
 };
 
 class Gf1 final : public PortDevice {
-public:
+  public:
     static constexpr uint32_t DEFAULT_MEMORY_KB = 1024;
 
     // `memory_kb` is 256, 512, 768 or 1024.
@@ -79,7 +79,7 @@ public:
 
     uint32_t active_voices() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -23,22 +23,22 @@ constexpr std::array<uint16_t, 8> PORT_OFFSETS = {
 };
 
 // --- Voice registers: written at index n, read at READ_VOICE + n [§3, §13].
-constexpr uint8_t VOICE_CONTROL = 0x00;       // 8-bit [§6]
-constexpr uint8_t FREQUENCY = 0x01;           // 16-bit, bits 15-1 [§4]
-constexpr uint8_t START_HIGH = 0x02;          // 16-bit, address bits 19-7 [§5]
-constexpr uint8_t START_LOW = 0x03;           // 16-bit, address bits 6-0 and a 4-bit fraction
+constexpr uint8_t VOICE_CONTROL = 0x00;  // 8-bit [§6]
+constexpr uint8_t FREQUENCY = 0x01;      // 16-bit, bits 15-1 [§4]
+constexpr uint8_t START_HIGH = 0x02;     // 16-bit, address bits 19-7 [§5]
+constexpr uint8_t START_LOW = 0x03;      // 16-bit, address bits 6-0 and a 4-bit fraction
 constexpr uint8_t END_HIGH = 0x04;
 constexpr uint8_t END_LOW = 0x05;
-constexpr uint8_t RAMP_RATE = 0x06;           // 8-bit [§7]
-constexpr uint8_t RAMP_START = 0x07;          // 8-bit
-constexpr uint8_t RAMP_END = 0x08;            // 8-bit
-constexpr uint8_t VOLUME = 0x09;              // 16-bit, bits 15-4 [§7]
-constexpr uint8_t POSITION_HIGH = 0x0A;       // 16-bit, address bits 19-7
-constexpr uint8_t POSITION_LOW = 0x0B;        // 16-bit, address bits 6-0 and a 9-bit fraction
-constexpr uint8_t PAN = 0x0C;                 // 8-bit, bits 3-0 [§8]
-constexpr uint8_t RAMP_CONTROL = 0x0D;        // 8-bit [§7]
-constexpr uint8_t ACTIVE_VOICES = 0x0E;       // 8-bit, global in effect [§2]
-constexpr uint8_t IRQ_SOURCE = 0x0F;          // read only, as 0x8F [§12]
+constexpr uint8_t RAMP_RATE = 0x06;      // 8-bit [§7]
+constexpr uint8_t RAMP_START = 0x07;     // 8-bit
+constexpr uint8_t RAMP_END = 0x08;       // 8-bit
+constexpr uint8_t VOLUME = 0x09;         // 16-bit, bits 15-4 [§7]
+constexpr uint8_t POSITION_HIGH = 0x0A;  // 16-bit, address bits 19-7
+constexpr uint8_t POSITION_LOW = 0x0B;   // 16-bit, address bits 6-0 and a 9-bit fraction
+constexpr uint8_t PAN = 0x0C;            // 8-bit, bits 3-0 [§8]
+constexpr uint8_t RAMP_CONTROL = 0x0D;   // 8-bit [§7]
+constexpr uint8_t ACTIVE_VOICES = 0x0E;  // 8-bit, global in effect [§2]
+constexpr uint8_t IRQ_SOURCE = 0x0F;     // read only, as 0x8F [§12]
 constexpr uint8_t VOICE_REGISTERS = 0x10;
 constexpr uint8_t READ_VOICE = 0x80;
 
@@ -57,11 +57,19 @@ constexpr uint8_t RESET = 0x4C;               // 8-bit
 // Registers written and read as one 16-bit value at 3X4; the rest take the high byte (3X5).
 constexpr bool is_16_bit(uint8_t reg) {
     switch (reg & 0x7F) {
-    case FREQUENCY: case START_HIGH: case START_LOW: case END_HIGH: case END_LOW:
-    case VOLUME: case POSITION_HIGH: case POSITION_LOW: case DMA_ADDRESS: case DRAM_ADDRESS_LOW:
-        return true;
-    default:
-        return false;
+        case FREQUENCY:
+        case START_HIGH:
+        case START_LOW:
+        case END_HIGH:
+        case END_LOW:
+        case VOLUME:
+        case POSITION_HIGH:
+        case POSITION_LOW:
+        case DMA_ADDRESS:
+        case DRAM_ADDRESS_LOW:
+            return true;
+        default:
+            return false;
     }
 }
 

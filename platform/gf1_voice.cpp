@@ -10,7 +10,9 @@ uint32_t with_high(uint32_t address, uint16_t value) {
     return (address & 0xFFFF) | uint32_t(value & ADDRESS_HIGH_MASK) << 16;
 }
 
-uint32_t with_low(uint32_t address, uint16_t value) { return (address & 0xFFFF0000) | value; }
+uint32_t with_low(uint32_t address, uint16_t value) {
+    return (address & 0xFFFF0000) | value;
+}
 
 constexpr int32_t INAUDIBLE_GAIN = (1 << 24) / 32768;
 
@@ -41,42 +43,89 @@ int32_t gf1_gain(int32_t volume_12) {
 
 void Gf1Voice::write(uint8_t reg, uint16_t value) {
     switch (reg) {
-    case VOICE_CONTROL: control = uint8_t(value); break;
-    case FREQUENCY: frequency = value; break;
-    case START_HIGH: start = with_high(start, value); break;
-    case START_LOW: start = with_low(start, value & LOOP_LOW_MASK); break;
-    case END_HIGH: end = with_high(end, value); break;
-    case END_LOW: end = with_low(end, value & LOOP_LOW_MASK); break;
-    case RAMP_RATE: ramp_rate = uint8_t(value); break;
-    case RAMP_START: ramp_start = uint8_t(value); break;
-    case RAMP_END: ramp_end = uint8_t(value); break;
-    case VOLUME: volume = value & 0xFFF0; update_gains(); break;
-    case POSITION_HIGH: position = with_high(position, value); break;
-    case POSITION_LOW: position = with_low(position, value); break;
-    case PAN: pan = value & 0x0F; update_gains(); break;
-    case RAMP_CONTROL: ramp_control = uint8_t(value); break;
-    default: break;
+        case VOICE_CONTROL:
+            control = uint8_t(value);
+            break;
+        case FREQUENCY:
+            frequency = value;
+            break;
+        case START_HIGH:
+            start = with_high(start, value);
+            break;
+        case START_LOW:
+            start = with_low(start, value & LOOP_LOW_MASK);
+            break;
+        case END_HIGH:
+            end = with_high(end, value);
+            break;
+        case END_LOW:
+            end = with_low(end, value & LOOP_LOW_MASK);
+            break;
+        case RAMP_RATE:
+            ramp_rate = uint8_t(value);
+            break;
+        case RAMP_START:
+            ramp_start = uint8_t(value);
+            break;
+        case RAMP_END:
+            ramp_end = uint8_t(value);
+            break;
+        case VOLUME:
+            volume = value & 0xFFF0;
+            update_gains();
+            break;
+        case POSITION_HIGH:
+            position = with_high(position, value);
+            break;
+        case POSITION_LOW:
+            position = with_low(position, value);
+            break;
+        case PAN:
+            pan = value & 0x0F;
+            update_gains();
+            break;
+        case RAMP_CONTROL:
+            ramp_control = uint8_t(value);
+            break;
+        default:
+            break;
     }
 }
 
 uint16_t Gf1Voice::read(uint8_t reg) const {
     switch (reg) {
-    case VOICE_CONTROL: return control & ~CONTROL_IRQ_PENDING;
-    case FREQUENCY: return frequency;
-    case START_HIGH: return uint16_t(start >> 16);
-    case START_LOW: return uint16_t(start);
-    case END_HIGH: return uint16_t(end >> 16);
-    case END_LOW: return uint16_t(end);
-    case RAMP_RATE: return ramp_rate;
-    case RAMP_START: return ramp_start;
-    case RAMP_END: return ramp_end;
-    case VOLUME: return volume;
-    case POSITION_HIGH: return uint16_t(position >> 16);
-    case POSITION_LOW: return uint16_t(position);
-    case PAN: return pan;
-    case RAMP_CONTROL: return ramp_control & ~CONTROL_IRQ_PENDING;
-    case IRQ_SOURCE: return IRQ_SOURCE_NONE;
-    default: return 0;
+        case VOICE_CONTROL:
+            return control & ~CONTROL_IRQ_PENDING;
+        case FREQUENCY:
+            return frequency;
+        case START_HIGH:
+            return uint16_t(start >> 16);
+        case START_LOW:
+            return uint16_t(start);
+        case END_HIGH:
+            return uint16_t(end >> 16);
+        case END_LOW:
+            return uint16_t(end);
+        case RAMP_RATE:
+            return ramp_rate;
+        case RAMP_START:
+            return ramp_start;
+        case RAMP_END:
+            return ramp_end;
+        case VOLUME:
+            return volume;
+        case POSITION_HIGH:
+            return uint16_t(position >> 16);
+        case POSITION_LOW:
+            return uint16_t(position);
+        case PAN:
+            return pan;
+        case RAMP_CONTROL:
+            return ramp_control & ~CONTROL_IRQ_PENDING;
+        case IRQ_SOURCE:
+            return IRQ_SOURCE_NONE;
+        default:
+            return 0;
     }
 }
 

@@ -33,7 +33,7 @@ struct Gf1Voice {
     // Stops early, setting bit 0, at the end of a one-shot sample.
     void render(const uint8_t* memory, int32_t* mix, uint32_t frames);
 
-private:
+  private:
     void update_gains();
 };
 

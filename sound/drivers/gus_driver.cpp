@@ -16,7 +16,9 @@ constexpr uint8_t PIT_CHANNEL0_SQUARE_WAVE = 0x36;
 constexpr uint16_t PIC_COMMAND_PORT = 0x20;
 constexpr uint8_t PIC_END_OF_INTERRUPT = 0x20;
 
-void timer_interrupt(void* context) { gus_timer_isr(*static_cast<SoundContext*>(context)); }
+void timer_interrupt(void* context) {
+    gus_timer_isr(*static_cast<SoundContext*>(context));
+}
 
 // A divisor of 0 means 65,536: the standard 18.2 interrupts a second.
 void set_timer_divisor(Pc& pc, uint16_t divisor) {

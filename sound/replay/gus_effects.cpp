@@ -13,7 +13,9 @@ namespace {
 constexpr int FINE_SLIDE_UNITS = 3;  // frequency units per step of E1y and E2y
 constexpr uint32_t SAMPLE_OFFSET_UNIT = 256;
 
-void install(SoundState& s, uint16_t c, TickHandler handler) { s.tick_handler[c] = handler; }
+void install(SoundState& s, uint16_t c, TickHandler handler) {
+    s.tick_handler[c] = handler;
+}
 
 uint32_t frequency_of(const SoundState& s, uint16_t note) {
     return s.gus_frequency_table[std::min<size_t>(note, GUS_NOTES - 1)] & 0xFFFF;
@@ -53,39 +55,48 @@ void extended_command(SoundContext& sound, uint16_t c, uint8_t p) {
     SoundState& s = sound.state;
     const uint8_t y = low_digit(p);
     switch (high_digit(p)) {
-    case 0x1: fine_slide(sound, c, FINE_SLIDE_UNITS * y); break;
-    case 0x2: fine_slide(sound, c, -FINE_SLIDE_UNITS * y); break;
-    case 0x4:
-        select_waveform(s.vibrato_waveform, y);
-        s.vibrato_position[c] = 0;
-        break;
-    case 0x6: pattern_loop(s, y); break;
-    case 0x7:
-        select_waveform(s.tremolo_waveform, y);
-        s.tremolo_position[c] = 0;
-        break;
-    case 0x9:
-        if (set_retrigger_point(s, c, y)) install(s, c, gus_tick_retrigger);
-        break;
-    case 0xA:
-        fine_volume_up(s, c, y);
-        gus_set_voice_volume(sound, uint8_t(c), s.volume[c]);
-        break;
-    case 0xB:
-        fine_volume_down(s, c, y);
-        gus_set_voice_volume(sound, uint8_t(c), s.volume[c]);
-        break;
-    case 0xC:
-        if (set_cut_point(s, c, y)) install(s, c, gus_tick_note_cut);
-        break;
-    case 0xD:
-        // The voice waits, stopped where it stands, until the delay point starts it again.
-        set_delay_point(s, c, y);
-        gus_set_voice_control(sound, uint8_t(c), GUS_STOPPED);
-        install(s, c, gus_tick_note_delay);
-        break;
-    case 0xE: pattern_delay(s, y); break;
-    default: break;
+        case 0x1:
+            fine_slide(sound, c, FINE_SLIDE_UNITS * y);
+            break;
+        case 0x2:
+            fine_slide(sound, c, -FINE_SLIDE_UNITS * y);
+            break;
+        case 0x4:
+            select_waveform(s.vibrato_waveform, y);
+            s.vibrato_position[c] = 0;
+            break;
+        case 0x6:
+            pattern_loop(s, y);
+            break;
+        case 0x7:
+            select_waveform(s.tremolo_waveform, y);
+            s.tremolo_position[c] = 0;
+            break;
+        case 0x9:
+            if (set_retrigger_point(s, c, y)) install(s, c, gus_tick_retrigger);
+            break;
+        case 0xA:
+            fine_volume_up(s, c, y);
+            gus_set_voice_volume(sound, uint8_t(c), s.volume[c]);
+            break;
+        case 0xB:
+            fine_volume_down(s, c, y);
+            gus_set_voice_volume(sound, uint8_t(c), s.volume[c]);
+            break;
+        case 0xC:
+            if (set_cut_point(s, c, y)) install(s, c, gus_tick_note_cut);
+            break;
+        case 0xD:
+            // The voice waits, stopped where it stands, until the delay point starts it again.
+            set_delay_point(s, c, y);
+            gus_set_voice_control(sound, uint8_t(c), GUS_STOPPED);
+            install(s, c, gus_tick_note_delay);
+            break;
+        case 0xE:
+            pattern_delay(s, y);
+            break;
+        default:
+            break;
     }
 }
 
@@ -113,9 +124,11 @@ void gus_tone_porta_step(SoundContext& sound, uint16_t c, uint8_t speed) {
     const int32_t target = int32_t(s.porta_target[c]);
     const int32_t current = base + s.fine_offset[c];
     if (current < target) {
-        s.fine_offset[c] = int16_t(current + speed >= target ? target - base : s.fine_offset[c] + speed);
+        s.fine_offset[c] =
+            int16_t(current + speed >= target ? target - base : s.fine_offset[c] + speed);
     } else if (current > target) {
-        s.fine_offset[c] = int16_t(current - speed <= target ? target - base : s.fine_offset[c] - speed);
+        s.fine_offset[c] =
+            int16_t(current - speed <= target ? target - base : s.fine_offset[c] - speed);
     }
     gus_write_pitch(sound, c, s.fine_offset[c]);
 }
@@ -124,51 +137,67 @@ void gus_apply_effect_command(SoundContext& sound, uint16_t c, uint8_t e, uint8_
     SoundState& s = sound.state;
     const uint8_t voice = uint8_t(c);
     switch (e) {
-    case 0x0:
-        if (p != 0) start_arpeggio(s, c, p);
-        break;
-    case 0x1:
-    case 0x2:
-        // Portamento acts per tick here; slide_rate carries the direction.
-        s.slide_rate[c] = uint16_t(e == 0x1 ? p : -p);
-        s.slide_countdown[c] = s.tick_interval;
-        install(s, c, gus_tick_porta);
-        break;
-    case 0x4:
-        set_vibrato_parameters(s, c, p);
-        install(s, c, gus_tick_vibrato);
-        break;
-    case 0x5:
-        start_volume_slide(s, c, low_digit(p));
-        install(s, c, gus_tick_volume_down);
-        gus_tone_porta_step(sound, c, remembered_porta_speed(s, c));
-        break;
-    case 0x6:
-        start_volume_slide(s, c, low_digit(p));
-        install(s, c, gus_tick_vibrato_volume_down);
-        break;
-    case 0x7:
-        set_tremolo_parameters(s, c, p);
-        install(s, c, gus_tick_tremolo);
-        break;
-    case 0x8: gus_set_voice_pan(sound, voice, high_digit(p)); break;
-    case 0x9: sample_offset(sound, c, p); break;
-    case 0xA:
-        install(s, c, start_volume_slide_command(s, c, p) ? gus_tick_volume_up : gus_tick_volume_down);
-        break;
-    case 0xB: request_position_jump(s, p); break;
-    case 0xC:
-        if (p <= 64) {
-            s.volume[c] = p;
-            gus_set_voice_volume(sound, voice, p);
-        }
-        break;
-    case 0xD: request_pattern_break(s, p); break;
-    case 0xE: extended_command(sound, c, p); break;
-    case 0xF: set_speed_or_tempo(sound, p, gus_build_row_length_table); break;
-    case PORTA_CONTINUE_COMMAND: gus_tone_porta_step(sound, c, porta_speed(s, c, p)); break;
-    default:
-        if (e >= FIRST_PORTA_TARGET_COMMAND) tone_porta_target(sound, c, e, p);
-        break;  // 3 and 16..19 do nothing
+        case 0x0:
+            if (p != 0) start_arpeggio(s, c, p);
+            break;
+        case 0x1:
+        case 0x2:
+            // Portamento acts per tick here; slide_rate carries the direction.
+            s.slide_rate[c] = uint16_t(e == 0x1 ? p : -p);
+            s.slide_countdown[c] = s.tick_interval;
+            install(s, c, gus_tick_porta);
+            break;
+        case 0x4:
+            set_vibrato_parameters(s, c, p);
+            install(s, c, gus_tick_vibrato);
+            break;
+        case 0x5:
+            start_volume_slide(s, c, low_digit(p));
+            install(s, c, gus_tick_volume_down);
+            gus_tone_porta_step(sound, c, remembered_porta_speed(s, c));
+            break;
+        case 0x6:
+            start_volume_slide(s, c, low_digit(p));
+            install(s, c, gus_tick_vibrato_volume_down);
+            break;
+        case 0x7:
+            set_tremolo_parameters(s, c, p);
+            install(s, c, gus_tick_tremolo);
+            break;
+        case 0x8:
+            gus_set_voice_pan(sound, voice, high_digit(p));
+            break;
+        case 0x9:
+            sample_offset(sound, c, p);
+            break;
+        case 0xA:
+            install(
+                s, c,
+                start_volume_slide_command(s, c, p) ? gus_tick_volume_up : gus_tick_volume_down);
+            break;
+        case 0xB:
+            request_position_jump(s, p);
+            break;
+        case 0xC:
+            if (p <= 64) {
+                s.volume[c] = p;
+                gus_set_voice_volume(sound, voice, p);
+            }
+            break;
+        case 0xD:
+            request_pattern_break(s, p);
+            break;
+        case 0xE:
+            extended_command(sound, c, p);
+            break;
+        case 0xF:
+            set_speed_or_tempo(sound, p, gus_build_row_length_table);
+            break;
+        case PORTA_CONTINUE_COMMAND:
+            gus_tone_porta_step(sound, c, porta_speed(s, c, p));
+            break;
+        default:
+            if (e >= FIRST_PORTA_TARGET_COMMAND) tone_porta_target(sound, c, e, p);
+            break;  // 3 and 16..19 do nothing
     }
 }

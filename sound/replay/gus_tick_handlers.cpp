@@ -20,8 +20,12 @@ void volume_slide(SoundContext& sound, uint16_t c, bool up) {
 
 }  // namespace
 
-void gus_tick_volume_up(SoundContext& sound, uint16_t c) { volume_slide(sound, c, true); }
-void gus_tick_volume_down(SoundContext& sound, uint16_t c) { volume_slide(sound, c, false); }
+void gus_tick_volume_up(SoundContext& sound, uint16_t c) {
+    volume_slide(sound, c, true);
+}
+void gus_tick_volume_down(SoundContext& sound, uint16_t c) {
+    volume_slide(sound, c, false);
+}
 
 void gus_tick_arpeggio(SoundContext& sound, uint16_t c) {
     SoundState& s = sound.state;

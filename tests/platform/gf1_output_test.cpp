@@ -9,8 +9,12 @@ namespace {
 
 constexpr int16_t FULL_SCALE_64 = 16384;  // a sample byte of 64 as the chip's 16-bit value
 
-int16_t left(const std::vector<int16_t>& samples, size_t frame) { return samples[2 * frame]; }
-int16_t right(const std::vector<int16_t>& samples, size_t frame) { return samples[2 * frame + 1]; }
+int16_t left(const std::vector<int16_t>& samples, size_t frame) {
+    return samples[2 * frame];
+}
+int16_t right(const std::vector<int16_t>& samples, size_t frame) {
+    return samples[2 * frame + 1];
+}
 
 // A looping voice on `length` bytes of `value` at 0x1000: a held level.
 Gf1Rig::Voice held_level(Gf1Rig& rig, int8_t value, uint32_t length = 64) {
@@ -149,8 +153,8 @@ TEST(Gf1Output, VolumeIsLogarithmicSixDecibelsAnExponentStep) {
     const struct {
         uint16_t volume;
         double gain;
-    } cases[] = {{0xFFF0, 0.9980}, {0xF800, 0.7500}, {0xF000, 0.5000},
-                 {0xE000, 0.2500}, {0x8000, 0.00391}};
+    } cases[] = {
+        {0xFFF0, 0.9980}, {0xF800, 0.7500}, {0xF000, 0.5000}, {0xE000, 0.2500}, {0x8000, 0.00391}};
     for (const auto& c : cases) {
         Gf1Rig rig;
         rig.start_up();

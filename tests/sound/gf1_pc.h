@@ -14,7 +14,7 @@ class Gf1Pc : public FakePc {
     };
     SteppedClock clock_;  // before the card, which reads it when it is built
 
-public:
+  public:
     explicit Gf1Pc(uint16_t base = 0x240, uint32_t memory_kb = 1024)
         : card(clock_, base, memory_kb), ports_(card.ports()) {}
 
@@ -42,7 +42,7 @@ public:
         if (is_card_port(port)) card.write16(port, value);
     }
 
-private:
+  private:
     std::array<uint16_t, 8> ports_;
 
     void tick() { clock_.step(PIT_CLOCK_UNITS); }

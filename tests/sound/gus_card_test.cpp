@@ -1,8 +1,9 @@
 // The GF1 card access and voice primitives: their exact register sequences, and a round trip
 // through an emulated card.
+#include "sound/drivers/gus_card.h"
+
 #include <gtest/gtest.h>
 
-#include "sound/drivers/gus_card.h"
 #include "sound/drivers/gus_voice.h"
 #include "tests/sound/gf1_pc.h"
 #include "tests/sound/gus_test_setup.h"
@@ -20,12 +21,14 @@ struct GusCard : ::testing::Test {
     Ops ops() const { return gf1_operations(pc.accesses, BASE); }
 };
 
-std::string voice(int v) { return "voice " + std::to_string(v); }
+std::string voice(int v) {
+    return "voice " + std::to_string(v);
+}
 
 TEST_F(GusCard, FullResetHoldsReleasesSetsFifteenVoicesAndStopsEveryVoiceAndRamp) {
     gus_reset(sound, 0);
-    Ops expected = {"4C=00", "delay", "delay", "4C=01", "delay", "delay", "41=00", "45=00",
-                    "49=00", "0E=CE", "in 2X6", "read 41", "read 49", "read 8F"};
+    Ops expected = {"4C=00", "delay", "delay", "4C=01",  "delay",   "delay",   "41=00",
+                    "45=00", "49=00", "0E=CE", "in 2X6", "read 41", "read 49", "read 8F"};
     for (int v = 0; v < 32; ++v) append_repeated(expected, {voice(v), "00=03", "0D=03"});
     append_repeated(expected, {"read 41", "read 49", "read 8F", "4C=07"});
     EXPECT_EQ(ops(), expected);
@@ -49,8 +52,8 @@ TEST_F(GusCard, InitialiseStartsWithFourteenVoicesAndPresetsTwentyVolumes) {
     append_repeated(expected, {"in 2X0"}, 6);
     expected.push_back("4C=01");
     append_repeated(expected, {"in 2X0"}, 6);
-    append_repeated(expected, {"41=00", "45=00", "49=00", "0E=CD", "in 2X6", "read 41",
-                               "read 49", "read 8F"});
+    append_repeated(
+        expected, {"41=00", "45=00", "49=00", "0E=CD", "in 2X6", "read 41", "read 49", "read 8F"});
     for (int v = 31; v >= 0; --v) append_repeated(expected, {voice(v), "00=03", "0D=03"});
     append_repeated(expected, {"read 41", "read 49", "read 8F", "4C=07"});
     for (int v = 0; v < 20; ++v) append_repeated(expected, {voice(v), "06=3F", "09=009C"});
@@ -71,8 +74,8 @@ TEST_F(GusCard, UploadRewritesTheHighAddressExactlyWhenTheLowWordWraps) {
     sound.state.header_buffer[2] = 0x33;
     sound.state.header_buffer[3] = 0x44;
     gus_upload(sound, 0x1FFFE, 4);
-    EXPECT_EQ(ops(), (Ops{"44=01", "43=FFFE", "dram=11", "43=FFFF", "dram=22", "44=02",
-                          "43=0000", "dram=33", "43=0001", "dram=44"}));
+    EXPECT_EQ(ops(), (Ops{"44=01", "43=FFFE", "dram=11", "43=FFFF", "dram=22", "44=02", "43=0000",
+                          "dram=33", "43=0001", "dram=44"}));
 }
 
 TEST_F(GusCard, DownloadFillsTheRowBufferFromItsStart) {
@@ -80,8 +83,8 @@ TEST_F(GusCard, DownloadFillsTheRowBufferFromItsStart) {
         return port == BASE + 0x107 ? uint8_t(0xA0 + n++) : uint8_t(0xFF);
     };
     gus_download(sound, 0x2FFFF, 3);
-    EXPECT_EQ(ops(), (Ops{"44=02", "43=FFFF", "dram?", "44=03", "43=0000", "dram?", "43=0001",
-                          "dram?"}));
+    EXPECT_EQ(ops(),
+              (Ops{"44=02", "43=FFFF", "dram?", "44=03", "43=0000", "dram?", "43=0001", "dram?"}));
     EXPECT_EQ(sound.state.gus_row_buffer[0], 0xA0);
     EXPECT_EQ(sound.state.gus_row_buffer[2], 0xA2);
     EXPECT_EQ(sound.state.gus_row_buffer[3], 0x00);
@@ -106,13 +109,13 @@ TEST_F(GusCard, FrequencyIsTheTableValuePlusTheOffsetKeptInRange) {
         int16_t offset;
         const char* written;
     } cases[] = {
-        {47, 0, "01=00CE"},         // 206 unchanged
-        {47, -6, "01=00C8"},        // 200
-        {0, 20'000, "01=715D"},     // 29,021: below 32,768 it passes
-        {0, 30'000, "01=2710"},     // 39,021 sets bit 15: 10,000
-        {96, -13, "01=0032"},       // 12 - 13 < 0: 50
-        {13, 0x7FFF, "01=2710"},    // 1,468 + 32,767 carries past 32,767 and stays there
-        {200, 0, "01=000C"},        // beyond the table: its last entry, 12
+        {47, 0, "01=00CE"},       // 206 unchanged
+        {47, -6, "01=00C8"},      // 200
+        {0, 20'000, "01=715D"},   // 29,021: below 32,768 it passes
+        {0, 30'000, "01=2710"},   // 39,021 sets bit 15: 10,000
+        {96, -13, "01=0032"},     // 12 - 13 < 0: 50
+        {13, 0x7FFF, "01=2710"},  // 1,468 + 32,767 carries past 32,767 and stays there
+        {200, 0, "01=000C"},      // beyond the table: its last entry, 12
     };
     for (const auto& c : cases) {
         pc.clear_log();
@@ -127,9 +130,9 @@ TEST_F(GusCard, VolumeIndexesTheCurveByVolumePlusLevel) {
         uint16_t level;
         const char* written;
     } cases[] = {
-        {0, 64, "09=1500"},   {64, 64, "09=EF40"}, {64, 32, "09=E028"},
-        {1, 64, "09=9C44"},   {64, 0, "09=1500"},
-        {200, 64, "09=EF40"},  // a volume above 64 stops at the curve's last entry
+        {0, 64, "09=1500"}, {64, 64, "09=EF40"},  {64, 32, "09=E028"}, {1, 64, "09=9C44"},
+        {64, 0, "09=1500"}, {200, 64, "09=EF40"},  // a volume above 64 stops at the curve's last
+                                                   // entry
     };
     for (const auto& c : cases) {
         pc.clear_log();
@@ -148,8 +151,8 @@ TEST_F(GusCard, EffectVolumeUsesTheEffectLevel) {
 
 TEST_F(GusCard, AddressesGoCurrentLoopStartEndAsHighAndLowParts) {
     gus_set_voice_addresses(sound, 6, 0x12345, 0x12400, 0x1307F);
-    EXPECT_EQ(ops(), (Ops{voice(6), "0A=0246", "0B=8A00", "02=0248", "03=0000", "04=0260",
-                          "05=FE00"}));
+    EXPECT_EQ(ops(),
+              (Ops{voice(6), "0A=0246", "0B=8A00", "02=0248", "03=0000", "04=0260", "05=FE00"}));
 }
 
 TEST_F(GusCard, ControlIsWrittenTwiceWithADelayBetween) {

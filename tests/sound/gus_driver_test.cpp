@@ -1,9 +1,10 @@
 // The GUS playback driver: install, the timer handler's hand-over, removal, and the time one
 // interrupt takes at the machine's port cost.
+#include "sound/drivers/gus_driver.h"
+
 #include <gtest/gtest.h>
 
 #include "sound/drivers/gus_card.h"
-#include "sound/drivers/gus_driver.h"
 #include "sound/drivers/gus_voice.h"
 #include "sound/replay/gus_play_row.h"
 #include "sound/replay/song_timing.h"
@@ -41,8 +42,7 @@ TEST_F(GusDriver, InstallResetsTheCardSetsRowTimingAndHooksTheTimerAt954) {
     const Ops got = ops();
     EXPECT_EQ(got.front(), "4C=00");
     EXPECT_EQ(std::count(got.begin(), got.end(), "4C=07"), 1);
-    EXPECT_EQ((Ops(got.end() - 3, got.end())),
-              (Ops{"out 0043=36", "out 0040=BA", "out 0040=03"}));
+    EXPECT_EQ((Ops(got.end() - 3, got.end())), (Ops{"out 0043=36", "out 0040=BA", "out 0040=03"}));
     EXPECT_EQ(pc.get_vector(8), gus_handler_address(sound));
     EXPECT_EQ(s.old_timer_vector, BIOS_TIMER);
     EXPECT_TRUE(pc.interrupt_flag);

@@ -113,7 +113,8 @@ TEST_F(GusEffects, SampleOffsetRestartsTheVoiceInsideTheSampleOrStopsIt) {
         note_with(9, c.pages, 1, NOTE, c.sample);
         EXPECT_EQ(control(0), c.control) << int(c.sample) << " " << int(c.pages);
         if (c.plays) {
-            EXPECT_NEAR(double(current(0)), double(s.gus_sample_start[c.sample] + 256u * c.pages), 2.0);
+            EXPECT_NEAR(double(current(0)), double(s.gus_sample_start[c.sample] + 256u * c.pages),
+                        2.0);
             EXPECT_EQ(loop_start(0), s.gus_loop_start[c.sample]);
         }
     }
@@ -150,8 +151,8 @@ TEST_F(GusEffects, RetriggerRewritesTheAddressesOnceAndLeavesTheControl) {
     const size_t mark = pc.accesses.size();
     run(1);
     const Ops ops = gf1_operations({pc.accesses.begin() + long(mark), pc.accesses.end()}, BASE);
-    EXPECT_EQ(ops, (Ops{"voice 0", "0A=0040", "0B=0000", "02=0040", "03=0000", "04=0047",
-                        "05=CE00"}));
+    EXPECT_EQ(ops,
+              (Ops{"voice 0", "0A=0040", "0B=0000", "02=0040", "03=0000", "04=0047", "05=CE00"}));
     EXPECT_LT(current(0), s.gus_sample_start[SAMPLE] + 20);
 }
 

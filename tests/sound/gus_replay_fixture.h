@@ -22,7 +22,7 @@ class GusReplayTest : public ::testing::Test {
     static constexpr uint16_t BASE = 0x240;
     static constexpr uint32_t ROW = 150;  // interrupts per row at tempo 125, speed 6
     static constexpr uint16_t TICK = 25;
-    static constexpr uint8_t NOTE = 47;  // frequency value 206
+    static constexpr uint8_t NOTE = 47;   // frequency value 206
     static constexpr uint8_t SAMPLE = 1;  // 1,000 bytes, volume 40, no loop
     static constexpr uint8_t LOOPED = 2;  // 2,000 bytes, loop 100 + 300, volume 64
 
@@ -115,7 +115,9 @@ class GusReplayTest : public ::testing::Test {
     SoundState& s = sound.state;
 
   private:
-    void card_write(uint16_t offset, uint8_t value) { pc.card.write(uint16_t(BASE + offset), value); }
+    void card_write(uint16_t offset, uint8_t value) {
+        pc.card.write(uint16_t(BASE + offset), value);
+    }
     void card_write8(uint8_t reg, uint8_t value) {
         card_write(0x103, reg);
         card_write(0x105, value);

@@ -13,14 +13,14 @@ TEST_F(GusRows, ANoteStopsTheVoiceSilentlyThenStartsItAtTheSampleAndItsVolume) {
     read_row_now();
     const uint32_t start = s.gus_sample_start[LOOPED];
     EXPECT_EQ(operations_after_row_fetch(mark),
-              (Ops{"voice 1", "0C=08",                                    // pan
-                   "voice 1", "09=1500",                                  // silent
-                   "voice 1", "00=01", "delay", "voice 1", "00=01",       // stopped
-                   "voice 1", "01=00CE",                                  // pitch of note 47
-                   "voice 1", "0A=0047", "0B=D000", "02=0048", "03=9800", // from the start,
-                   "04=004A", "05=EE00",                                  // to the loop end - 1
-                   "voice 1", "00=08", "delay", "voice 1", "00=08",       // run, looping
-                   "voice 1", "09=EF40"}));                               // volume 64
+              (Ops{"voice 1", "0C=08",                                     // pan
+                   "voice 1", "09=1500",                                   // silent
+                   "voice 1", "00=01",   "delay",   "voice 1", "00=01",    // stopped
+                   "voice 1", "01=00CE",                                   // pitch of note 47
+                   "voice 1", "0A=0047", "0B=D000", "02=0048", "03=9800",  // from the start,
+                   "04=004A", "05=EE00",                                   // to the loop end - 1
+                   "voice 1", "00=08",   "delay",   "voice 1", "00=08",    // run, looping
+                   "voice 1", "09=EF40"}));                                // volume 64
     EXPECT_EQ(start, 0x23E8u);
     EXPECT_EQ(s.voice_start[1], start);
     EXPECT_EQ(s.voice_loop_start[1], start + 100);

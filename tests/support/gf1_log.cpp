@@ -38,8 +38,10 @@ std::vector<std::string> gf1_operations(const std::vector<PortAccess>& log, uint
         if (register_use) {
             for (; delay_reads > 0; --delay_reads) ops.push_back("in 0300");
             const std::string reg = hex(unsigned(selected), 2);
-            if (a.kind == Kind::In) ops.push_back("read " + reg);
-            else ops.push_back(reg + "=" + hex(a.value, a.kind == Kind::Out16 ? 4 : 2));
+            if (a.kind == Kind::In)
+                ops.push_back("read " + reg);
+            else
+                ops.push_back(reg + "=" + hex(a.value, a.kind == Kind::Out16 ? 4 : 2));
             selected = -1;
             continue;
         }
@@ -59,7 +61,8 @@ std::vector<std::string> gf1_operations(const std::vector<PortAccess>& log, uint
         } else if (a.kind == Kind::In) {
             ops.push_back("in " + hex(a.port, 4));
         } else {
-            ops.push_back("out " + hex(a.port, 4) + "=" + hex(a.value, a.kind == Kind::Out16 ? 4 : 2));
+            ops.push_back("out " + hex(a.port, 4) + "=" +
+                          hex(a.value, a.kind == Kind::Out16 ? 4 : 2));
         }
     }
     flush();
