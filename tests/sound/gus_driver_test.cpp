@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sound/drivers/effect_channels.h"
 #include "sound/drivers/gus_card.h"
-#include "sound/drivers/gus_voice.h"
 #include "sound/replay/gus_play_row.h"
 #include "sound/replay/song_timing.h"
 #include "tests/sound/gf1_pc.h"
@@ -142,9 +142,9 @@ TEST_F(GusDriver, RemoveWithoutInstallOnlyResetsTheCard) {
 
 // A heavy row: eight channels each start a note and set its volume, and four sound effects
 // start on voices 8..11 in the same interrupt. At one PIT clock per port access it ends within
-// one timer period, 954 clocks (0.8 ms), so the next interrupt comes after it. The effect
-// starts are the card's note-start order on the primitives. (Eight sample offsets on top would
-// take about 1.1 periods; the next interrupt is then latched and comes late, not lost.)
+// one timer period, 954 clocks (0.8 ms), so the next interrupt comes after it. (Eight sample
+// offsets on top would take about 1.1 periods; the next interrupt is then latched and comes
+// late, not lost.)
 TEST(GusDriverTiming, TheWorstRowFitsInOneTimerPeriod) {
     Gf1Pc pc(BASE);
     SoundContext sound(pc);
@@ -169,19 +169,15 @@ TEST(GusDriverTiming, TheWorstRowFitsInOneTimerPeriod) {
     gus_upload(sound, 0, 32);
     gus_install(sound, 0);
     s.row_countdown = 0;
+    for (uint16_t slot = 0; slot < 4; ++slot) {
+        ASSERT_TRUE(request_effect(s, slot, uint16_t(slot + 1), 40, EFFECT_PLAY));
+    }
 
     pc.clear_log();
     gus_timer_isr(sound);
-    for (uint8_t voice = 8; voice < 12; ++voice) {
-        gus_set_voice_pan(sound, voice, 8);
-        gus_set_effect_voice_volume(sound, voice, 0);
-        gus_set_voice_control(sound, voice, 1);
-        gus_set_voice_frequency(sound, voice, 30, 0);
-        gus_set_voice_addresses(sound, voice, 0x4000, 0x4000, 0x5FFF);
-        gus_set_voice_control(sound, voice, 8);
-        gus_set_effect_voice_volume(sound, voice, 63);
-    }
     EXPECT_EQ(s.voice_control[7], 8) << "the row was read and its notes started";
+    const Ops ops = gf1_operations(pc.accesses, BASE);
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), "voice 11"), 9) << "the last effect started";
     EXPECT_LT(pc.accesses.size(), size_t(GUS_TIMER_DIVISOR));
     RecordProperty("port_accesses", int(pc.accesses.size()));
 }
