@@ -1,0 +1,190 @@
+#include "host/play_module/play_module.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include "host/play_module/dac_wav_file.h"
+#include "host/play_module/module_player.h"
+#include "host/run.h"
+#include "host/sdl_runner.h"
+#include "host/sound_blaster_audio.h"
+#include "platform/machine.h"
+#include "platform/sound_blaster.h"
+#include "sound/core/sound_state.h"
+#include "sound/drivers/mixer.h"
+
+namespace {
+
+constexpr uint16_t SOUND_BLASTER_PORT = 0x220;
+constexpr const char* BLASTER_SETTING = "BLASTER=A220 I7 D1 T3";
+constexpr const char* DOS_MODULE_NAME = "TUNE.MOD";
+constexpr VirtualTime MIXER_PERIOD = MIXER_TIMER_DIVISOR * PIT_CLOCK_UNITS;
+constexpr int WAV_RATE_HZ = PIT_CLOCK_HZ / MIXER_TIMER_DIVISOR;  // 9,943
+
+// The DOS current directory: a folder of our own, so the user's folder is never written.
+class TemporaryFolder {
+  public:
+    TemporaryFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "play-module-XXXXXX");
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::filesystem::filesystem_error(
+                "cannot create a temporary folder",
+                std::error_code(errno, std::generic_category()));
+        }
+        path_ = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+const char* load_code_meaning(uint16_t code) {
+    switch (code) {
+        case LOAD_BAD_FORMAT:
+            return "not a module of this format";
+        case LOAD_FILE_ERROR:
+            return "the file could not be read";
+        case LOAD_NO_MEMORY:
+            return "not enough DOS memory";
+        case LOAD_NO_GUS_MEMORY:
+            return "not enough memory on the card";
+        case LOAD_NO_DEVICE:
+            return "no sound device";
+        default:
+            return "unknown failure";
+    }
+}
+
+std::string elapsed_text(uint64_t interrupts) {
+    const uint64_t tenths = interrupts * MIXER_TIMER_DIVISOR * 10 / PIT_CLOCK_HZ;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u:%02u.%u", unsigned(tenths / 600),
+                  unsigned(tenths / 10 % 60), unsigned(tenths % 10));
+    return text;
+}
+
+std::string position_line(const PlayerStatus& status) {
+    char text[96];
+    std::snprintf(text, sizeof text, "order %3u/%-3u  row %2u  pattern %3u  %s",
+                  unsigned(status.order), unsigned(status.song_length), unsigned(status.row),
+                  unsigned(status.pattern), elapsed_text(status.interrupts).c_str());
+    return text;
+}
+
+// How far a bounded run has come, 0..1: by time, by order positions, or through the song.
+double progress(const PlayerStatus& status, const PlayerRequest& request) {
+    if (request.max_interrupts != 0)
+        return double(status.interrupts) / double(request.max_interrupts);
+    const double positions = request.max_orders != 0 ? request.max_orders : status.song_length;
+    if (positions == 0) return 0;
+    return std::min(1.0, (status.orders_started - 1 + status.row / 64.0) / positions);
+}
+
+std::string progress_bar(double fraction, const PlayerStatus& status) {
+    constexpr int WIDTH = 40;
+    const int filled = int(fraction * WIDTH);
+    std::string bar =
+        "[" + std::string(size_t(filled), '#') + std::string(size_t(WIDTH - filled), '.') + "]";
+    char percent[16];
+    std::snprintf(percent, sizeof percent, " %3d%%  ", int(fraction * 100));
+    return bar + percent + position_line(status);
+}
+
+PlayerRequest request_for(const PlayModuleOptions& options) {
+    PlayerRequest request;
+    request.module_name = DOS_MODULE_NAME;
+    request.max_orders = options.orders;
+    if (options.seconds) {
+        const double interrupts = *options.seconds * PIT_CLOCK_HZ / MIXER_TIMER_DIVISOR;
+        request.max_interrupts = std::max<uint64_t>(1, uint64_t(std::llround(interrupts)));
+    }
+    return request;
+}
+
+MachineConfig machine_config(const PlayModuleOptions& options, const TemporaryFolder& folder,
+                             std::ostream& out, std::ostream& err) {
+    MachineConfig config;
+    config.dos_directory = folder.path();
+    config.program_path = "C:\\PLAYMOD.EXE";
+    config.standard_output = &out;
+    config.standard_error = &err;
+    if (options.card == Card::SoundBlaster) {
+        config.sound_blaster_port = SOUND_BLASTER_PORT;
+        config.environment = {BLASTER_SETTING};
+    }
+    return config;
+}
+
+int render(Machine& machine, const Program& program, PlayerRequest& request,
+           const PlayerStatus& status, const PlayModuleOptions& options, std::ostream& err) {
+    SoundBlaster& card = *machine.sound_blaster();
+    DacWavFile wav(*options.render, WAV_RATE_HZ);
+    // Only the samples at the mixer's rate belong to the tune: the few taken at the standard
+    // rate before the start and after the end are left out.
+    auto collect = [&] { wav.write(samples_at_period(card.take_output(), MIXER_PERIOD)); };
+    request.on_row = [&](const PlayerStatus& now) {
+        collect();
+        if (options.live_line)
+            err << '\r' << progress_bar(progress(now, request), now) << std::flush;
+    };
+    const int result = machine.run(program);
+    collect();
+    if (options.live_line) err << '\r' << progress_bar(1.0, status) << '\n';
+    return result;
+}
+
+int play(Machine& machine, const Program& program, PlayerRequest& request,
+         const PlayModuleOptions& options, std::ostream& out) {
+    request.on_row = [&](const PlayerStatus& now) {
+        if (options.live_line) out << '\r' << position_line(now) << "  " << std::flush;
+    };
+    SdlOptions sdl;
+    sdl.window.title = "play-module: " + options.module.filename().string();
+    if (SoundBlaster* card = machine.sound_blaster()) sdl.audio = sound_blaster_audio(*card);
+    const int result = run_sdl(machine, program, sdl);
+    if (options.live_line) out << '\n';
+    return result;
+}
+
+}  // namespace
+
+int play_module(const PlayModuleOptions& options, std::ostream& out, std::ostream& err) {
+    const std::string name = options.module.string();
+    if (options.render && options.card != Card::SoundBlaster) {
+        err << "play-module: --render records the Sound Blaster's output; it needs --card sb\n";
+        return 1;
+    }
+    TemporaryFolder folder;
+    std::error_code error;
+    std::filesystem::copy_file(options.module, folder.path() / DOS_MODULE_NAME, error);
+    if (error) {
+        err << "play-module: cannot read " << name << ": " << error.message() << '\n';
+        return 1;
+    }
+
+    Machine machine(machine_config(options, folder, out, err));
+    PlayerRequest request = request_for(options);
+    PlayerStatus status;
+    const Program program = [&](Pc& pc) { play_module_program(pc, request, status); };
+    const int result = options.render ? render(machine, program, request, status, options, err)
+                                      : play(machine, program, request, options, out);
+    if (result == PLAYER_LOAD_FAILED && status.load_result != LOAD_OK) {
+        err << "play-module: " << name << ": the module did not load (load code "
+            << status.load_result << ": " << load_code_meaning(status.load_result) << ")\n";
+        return 1;
+    }
+    return exit_code_for(result);
+}

@@ -1,0 +1,24 @@
+// play-module: plays a module file of the system's own format on the emulated PC, through the
+// host's sound device or into an 8-bit WAV file of the Sound Blaster DAC's own output.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+
+enum class Card { SoundBlaster, None };
+
+struct PlayModuleOptions {
+    std::filesystem::path module;
+    // Headless, as fast as possible, into this WAV file at the timer interrupt rate.
+    std::optional<std::filesystem::path> render;
+    Card card = Card::SoundBlaster;
+    uint32_t orders = 0;            // order positions to play; 0 = until the song would repeat
+    std::optional<double> seconds;  // or a time to play
+    bool live_line = false;         // a position line (playing) or progress bar (rendering)
+};
+
+// The DOS console goes to `out`; errors and the progress bar to `err`. Returns the process's
+// exit code: 0 after playing, 1 when the file cannot be read or the module does not load.
+int play_module(const PlayModuleOptions& options, std::ostream& out, std::ostream& err);
