@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "sound/core/sound.h"
+#include "sound/drivers/gus_card.h"
+#include "sound/replay/gus_play_row.h"
 #include "sound/replay/replay.h"
+#include "tests/sound/gf1_pc.h"
+#include "tests/sound/gus_test_setup.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/module_builder.h"
 #include "tests/tools/modconv/module_builder.h"
@@ -50,8 +54,25 @@ TrackerModule song_with_flow_commands() {
     return m;
 }
 
+// Notes each row as it is read, and how many interrupts pass until the next one.
+class RowRecorder {
+  public:
+    void before_interrupt(const SoundState& s, uint32_t interrupt) {
+        if (s.row_countdown != 0) return;
+        if (!rows_.empty()) rows_.back().interrupts = interrupt - rows_.back().interrupts;
+        rows_.push_back({s.order_position, s.row_counter, interrupt});
+    }
+    std::vector<RowPlayed> finished_rows() {
+        rows_.pop_back();  // its length is not known yet
+        return rows_;
+    }
+
+  private:
+    std::vector<RowPlayed> rows_;
+};
+
 // The rows read by the software path's sequencer in `interrupts` timer interrupts.
-std::vector<RowPlayed> play(const std::vector<uint8_t>& module, uint32_t interrupts) {
+std::vector<RowPlayed> play_software(const std::vector<uint8_t>& module, uint32_t interrupts) {
     FakePc pc;
     SoundContext sound{pc};
     SoundState& s = sound.state;
@@ -61,16 +82,61 @@ std::vector<RowPlayed> play(const std::vector<uint8_t>& module, uint32_t interru
     build_row_length_table(sound);
     start_row_timing(sound);
 
-    std::vector<RowPlayed> rows;
+    RowRecorder recorder;
     for (uint32_t i = 0; i < interrupts; ++i) {
-        if (s.row_countdown == 0) {
-            if (!rows.empty()) rows.back().interrupts = i - rows.back().interrupts;
-            rows.push_back({s.order_position, s.row_counter, i});
-        }
+        recorder.before_interrupt(s, i);
         sequencer_step(sound, play_row);
     }
-    rows.pop_back();  // its length is not known yet
-    return rows;
+    return recorder.finished_rows();
+}
+
+// The same on the UltraSound path, rows read from the card's memory.
+std::vector<RowPlayed> play_gus(const std::vector<uint8_t>& module, uint32_t interrupts) {
+    constexpr uint16_t BASE = 0x240;
+    Gf1Pc pc{BASE};
+    SoundContext sound{pc};
+    SoundState& s = sound.state;
+    set_gus_ports(s, BASE);
+    s.gus_memory_top = 0xFFFFF;
+    s.device_type = DEVICE_GUS;
+    gus_initialise(sound);
+    EXPECT_EQ(sound_load_module(sound, install_program_file(pc, module)), LOAD_OK);
+    gus_build_row_length_table(sound);
+    start_row_timing(sound);
+
+    RowRecorder recorder;
+    for (uint32_t i = 0; i < interrupts; ++i) {
+        recorder.before_interrupt(s, i);
+        pc.pass(954 * PIT_CLOCK_UNITS);
+        sequencer_step(sound, gus_play_row);
+    }
+    return recorder.finished_rows();
+}
+
+struct Expected {
+    std::vector<RowPlayed> rows;
+    uint32_t interrupts = 0;  // to play them all
+};
+
+// What the tracker's rules make of the song, with row times in timer interrupts from the
+// path's rule: `a` at speed 3 and `b` at speed 6 for tempo 125, `c` and `d` for tempo 100.
+Expected expected_flow(uint32_t first_row, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    Expected e;
+    auto rows = [&e](uint16_t order, uint32_t first, uint32_t last, uint32_t length) {
+        for (uint32_t r = first; r <= last; ++r) e.rows.push_back({order, r, length});
+    };
+    rows(0, 0, 4, a);
+    rows(1, 12, 12, b);
+    rows(1, 13, 13, 3 * b);  // EE2: the row and two repeats
+    rows(1, 14, 22, b);
+    rows(1, 20, 22, b);  // E62: rows 20..22 twice more
+    rows(1, 20, 22, b);
+    rows(1, 23, 23, c);  // tempo 100, then the jump
+    rows(2, 0, 4, d);
+    rows(0, 12, 20, d);  // the break at the last position wraps to the first, row 12
+    e.interrupts = first_row + 1;
+    for (const RowPlayed& r : e.rows) e.interrupts += r.interrupts;
+    return e;
 }
 
 TEST(RoundTrip, ConvertedSongFollowsTheOriginalsFlow) {
@@ -80,26 +146,12 @@ TEST(RoundTrip, ConvertedSongFollowsTheOriginalsFlow) {
     ASSERT_TRUE(module.has_value()) << report.error;
     EXPECT_EQ(report.approximation_total(), 0u);
 
-    // Row times in interrupts of the software path (25,000 x speed / tempo): speed 3 at tempo
-    // 125 is 600, speed 6 is 1,200; at tempo 100, 1,500 and 750.
-    std::vector<RowPlayed> expected;
-    auto rows = [&expected](uint16_t order, uint32_t first, uint32_t last, uint32_t length) {
-        for (uint32_t r = first; r <= last; ++r) expected.push_back({order, r, length});
-    };
-    rows(0, 0, 4, 600);
-    rows(1, 12, 12, 1200);
-    rows(1, 13, 13, 3 * 1200);
-    rows(1, 14, 22, 1200);
-    rows(1, 20, 22, 1200);
-    rows(1, 20, 22, 1200);
-    rows(1, 23, 23, 1500);
-    rows(2, 0, 0, 750);  // speed 3 again, tempo 100
-    rows(2, 1, 4, 750);
-    rows(0, 12, 20, 750);  // the break at the last position wraps to the first, row 12
-    uint32_t total = 0;
-    for (const RowPlayed& r : expected) total += r.interrupts;
-
-    EXPECT_EQ(play(*module, 1200 + total + 1), expected);
+    // Software path: 25,000 x speed / tempo interrupts per row.
+    const Expected software = expected_flow(1200, 600, 1200, 1500, 750);
+    EXPECT_EQ(play_software(*module, software.interrupts), software.rows);
+    // UltraSound path: 3,125 x speed / tempo, rounded down.
+    const Expected gus = expected_flow(150, 75, 150, 187, 93);
+    EXPECT_EQ(play_gus(*module, gus.interrupts), gus.rows);
 }
 
 }  // namespace
