@@ -142,9 +142,10 @@ PatternCell convert_cell(const TrackerCell& in, uint8_t row_speed, ChannelMemory
     }
     const NoteMapping note = note_for_period(in.period);
     out.note = note.index;
-    if (note.clamped) report.add(Approximation::PeriodClamped);
-    if (note.index != NO_NOTE &&
-        (note.index < FIRST_TRACKER_NOTE || note.index > LAST_TRACKER_NOTE)) {
+    if (note.clamped) {
+        report.add(Approximation::PeriodClamped);
+    } else if (note.index != NO_NOTE &&
+               (note.index < FIRST_TRACKER_NOTE || note.index > LAST_TRACKER_NOTE)) {
         report.add(Approximation::NoteOutsideTrackerRange);
     }
 
