@@ -9,11 +9,11 @@
 #include <string>
 #include <system_error>
 
+#include "host/audio_source.h"
 #include "host/play_module/dac_wav_file.h"
 #include "host/play_module/module_player.h"
 #include "host/run.h"
 #include "host/sdl_runner.h"
-#include "host/sound_blaster_audio.h"
 #include "platform/machine.h"
 #include "platform/sound_blaster.h"
 #include "sound/core/sound_state.h"
@@ -26,6 +26,31 @@ constexpr const char* BLASTER_SETTING = "BLASTER=A220 I7 D1 T3";
 constexpr const char* DOS_MODULE_NAME = "TUNE.MOD";
 constexpr VirtualTime MIXER_PERIOD = MIXER_TIMER_DIVISOR * PIT_CLOCK_UNITS;
 constexpr int WAV_RATE_HZ = PIT_CLOCK_HZ / MIXER_TIMER_DIVISOR;  // 9,943
+
+// The DAC samples of `output` taken `period` after the sample before them: at one timer rate.
+std::vector<uint8_t> samples_at_period(const DacOutput& output, VirtualTime period) {
+    std::vector<uint8_t> samples;
+    size_t first = 0;
+    for (const DacRun& run : output.runs) {
+        if (run.period == period) {
+            samples.insert(samples.end(), output.samples.begin() + long(first),
+                           output.samples.begin() + long(first + run.count));
+        }
+        first += run.count;
+    }
+    return samples;
+}
+
+// The tune's samples for the sound device, as 16-bit stereo at the mixer's rate.
+AudioSource dac_audio(SoundBlaster& card) {
+    return [&card](std::vector<StereoFrame>& out) {
+        for (uint8_t sample : samples_at_period(card.take_output(), MIXER_PERIOD)) {
+            const auto level = int16_t((int(sample) - 128) * 256);
+            out.push_back({level, level});
+        }
+        return double(TIME_UNITS_PER_SECOND) / double(MIXER_PERIOD);
+    };
+}
 
 // The DOS current directory: a folder of our own, so the user's folder is never written.
 class TemporaryFolder {
@@ -153,7 +178,7 @@ int play(Machine& machine, const Program& program, PlayerRequest& request,
     };
     SdlOptions sdl;
     sdl.window.title = "play-module: " + options.module.filename().string();
-    if (SoundBlaster* card = machine.sound_blaster()) sdl.audio = sound_blaster_audio(*card);
+    if (SoundBlaster* card = machine.sound_blaster()) sdl.audio = dac_audio(*card);
     const int result = run_sdl(machine, program, sdl);
     if (options.live_line) out << '\n';
     return result;
