@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/game_controller.h"
@@ -67,7 +69,8 @@ private:
 // reach the machine, neither their press nor their release.
 class KeyInput {
 public:
-    KeyInput(Keyboard& keyboard, SdlWindow& window) : keyboard_(keyboard), window_(window) {}
+    KeyInput(Keyboard& keyboard, SdlWindow& window, std::function<bool(SDL_Scancode)> take_key)
+        : keyboard_(keyboard), window_(window), take_key_(std::move(take_key)) {}
 
     void handle(const SDL_KeyboardEvent& event) {
         const SDL_Scancode key = event.keysym.scancode;
@@ -79,6 +82,10 @@ public:
         }
         if (taken_.count(key) != 0) {
             if (!pressed) taken_.erase(key);
+            return;
+        }
+        if (pressed && take_key_ && take_key_(key)) {
+            taken_.insert(key);
             return;
         }
         const std::optional<ScanCode> code = set1_scan_code(key);
@@ -96,6 +103,7 @@ private:
 
     Keyboard& keyboard_;
     SdlWindow& window_;
+    std::function<bool(SDL_Scancode)> take_key_;
     std::set<SDL_Scancode> taken_;
 };
 
@@ -129,7 +137,7 @@ int run_sdl(Machine& machine, const Program& program, const SdlOptions& options)
         game_port = nullptr;
     }
     GameControllers controllers;
-    KeyInput keys(machine.keyboard(), window);
+    KeyInput keys(machine.keyboard(), window, options.take_key);
     Pacer pacer;
     std::vector<StereoFrame> sound;
     uint64_t frames = 0;

@@ -17,6 +17,8 @@
 // without a display or a sound card, as under CI.
 #pragma once
 
+#include <SDL2/SDL_scancode.h>
+
 #include <cstdint>
 #include <functional>
 
@@ -35,6 +37,9 @@ struct SdlOptions {
     std::function<void(const Frame&)> on_frame;
     // Ends the run with STATUS_FRAME_LIMIT after this many frames; 0 for no limit.
     uint64_t max_frames = 0;
+    // Called with every fresh key press the window does not take itself; returning true keeps
+    // that key (its press and its release) from the machine. For a front end's own keys.
+    std::function<bool(SDL_Scancode key)> take_key;
 };
 
 // Returns the run's status: the program's exit code, STATUS_WINDOW_CLOSED, or the status a

@@ -1,0 +1,43 @@
+#include "host/fenwaldo/key_script.h"
+
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+const std::map<std::string, uint8_t> KEYS = {{"esc", 0x01}, {"space", 0x39}, {"enter", 0x1C}};
+
+uint64_t retrace_number(const std::string& text, const std::string& entry) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        throw std::invalid_argument("no retrace number in key entry \"" + entry + "\"");
+    return std::stoull(text);
+}
+
+}  // namespace
+
+std::vector<KeyEvent> parse_key_script(const std::string& script) {
+    std::vector<KeyEvent> events;
+    std::istringstream in(script);
+    std::string entry;
+    while (std::getline(in, entry, ',')) {
+        size_t at = entry.find('@');
+        if (at == std::string::npos) throw std::invalid_argument("key entry \"" + entry + "\" has no '@'");
+        std::string key = entry.substr(0, at);
+        KeyEvent event;
+        event.retrace = retrace_number(entry.substr(at + 1), entry);
+        event.kind = KeyEvent::Kind::Press;
+        for (auto [suffix, kind] : {std::pair{"-down", KeyEvent::Kind::Hold}, std::pair{"-up", KeyEvent::Kind::Release}}) {
+            std::string ending = suffix;
+            if (key.size() > ending.size() && key.compare(key.size() - ending.size(), ending.size(), ending) == 0) {
+                key.resize(key.size() - ending.size());
+                event.kind = kind;
+            }
+        }
+        auto found = KEYS.find(key);
+        if (found == KEYS.end()) throw std::invalid_argument("unknown key \"" + key + "\" in \"" + entry + "\"");
+        event.scan_code = found->second;
+        events.push_back(event);
+    }
+    return events;
+}

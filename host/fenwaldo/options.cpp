@@ -1,0 +1,95 @@
+#include "host/fenwaldo/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <sstream>
+
+#include "host/fenwaldo/key_script.h"
+
+namespace {
+
+constexpr uint16_t SOUND_BLASTER_PORT = 0x220;
+
+FrameSelection parse_frames(const std::string& list) {
+    FrameSelection selection;
+    if (list == "all") {
+        selection.all = true;
+        return selection;
+    }
+    std::istringstream in(list);
+    std::string number;
+    while (std::getline(in, number, ',')) {
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+            throw CLI::ValidationError("--frames", "\"" + number + "\" is not a frame number");
+        selection.numbers.insert(std::stoull(number));
+    }
+    return selection;
+}
+
+}  // namespace
+
+ParsedOptions parse_options(int argc, char** argv) {
+    CLI::App app("Fenwaldo: a glow, a floor and a rippling fen at dusk, in step with a four-channel "
+                 "tune, on an emulated PC.\nKeys: Escape skips a scene, F12 saves the frame as a PNG, "
+                 "Alt+Enter or F11 toggles fullscreen.",
+                 "Fenwaldo.exe");
+    DemoOptions options;
+    std::string render, frames, keys, dos_directory;
+    app.add_option("--render", render, "Run headless as fast as possible and write DIR/audio.wav, "
+                                       "the frames chosen with --frames and a summary")
+        ->option_text("DIR");
+    app.add_option("--frames", frames, "Frames to save as DIR/frame-NNNNNN.png: numbers (100,2400) or all")
+        ->option_text("LIST");
+    app.add_option("--keys", keys, "Scripted keys at retrace numbers: esc@F (press and release), "
+                                   "esc-down@F, esc-up@F; keys esc, space, enter")
+        ->option_text("SCRIPT");
+    app.add_option("--max-seconds", options.max_seconds,
+                   "End a headless run after this many virtual seconds (default 600)")
+        ->check(CLI::PositiveNumber)
+        ->option_text("S");
+    app.add_option("--card", options.card, "The sound card fitted: sb (Sound Blaster at 220h) or none")
+        ->check(CLI::IsMember({"sb", "none"}))
+        ->option_text("CARD");
+    app.add_option("--dos-dir", dos_directory,
+                   "The DOS current directory, where Fenwaldo.exe is looked for "
+                   "(default: the folder that holds this program)")
+        ->option_text("DIR");
+    app.add_flag("--fullscreen", options.fullscreen, "Start the window in fullscreen");
+    app.add_option("--scale", options.scale, "Start the window at 320n x 240n pixels")
+        ->check(CLI::Range(1, 16))
+        ->option_text("N");
+    app.set_version_flag("--version", std::string("Fenwaldo ") + FENWALDO_VERSION);
+
+    try {
+        app.parse(argc, argv);
+        if (!render.empty()) options.render_directory = render;
+        if (!dos_directory.empty()) options.dos_directory = dos_directory;
+        if (!frames.empty()) {
+            if (!options.render_directory) throw CLI::ValidationError("--frames", "needs --render");
+            options.frames = parse_frames(frames);
+        }
+        if (!keys.empty()) {
+            try {
+                options.keys = parse_key_script(keys);
+            } catch (const std::invalid_argument& error) {
+                throw CLI::ValidationError("--keys", error.what());
+            }
+        }
+    } catch (const CLI::ParseError& error) {
+        int code = app.exit(error);
+        return {std::nullopt, code == 0 ? 0 : EXIT_BAD_OPTIONS};
+    }
+    return {options, 0};
+}
+
+MachineConfig machine_config(const DemoOptions& options, const std::filesystem::path& program_folder) {
+    MachineConfig config;
+    config.dos_directory = options.dos_directory.value_or(program_folder);
+    if (options.card == "sb") {
+        config.sound_blaster_port = SOUND_BLASTER_PORT;
+        config.environment.push_back("BLASTER=A220 I7 D1 T3");
+    }
+    config.key_script = options.keys;
+    return config;
+}

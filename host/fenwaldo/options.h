@@ -1,0 +1,44 @@
+// The demo's command line.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+constexpr const char* FENWALDO_VERSION = "1.0";
+constexpr int EXIT_BAD_OPTIONS = 2;
+
+// Which frames a headless run saves as PNG.
+struct FrameSelection {
+    bool all = false;
+    std::set<uint64_t> numbers;
+    bool wants(uint64_t frame) const { return all || numbers.count(frame) != 0; }
+};
+
+struct DemoOptions {
+    std::optional<std::filesystem::path> render_directory;  // headless when set
+    FrameSelection frames;
+    std::vector<KeyEvent> keys;
+    double max_seconds = 600;  // virtual, headless runs only
+    std::string card = "sb";   // sb or none
+    std::optional<std::filesystem::path> dos_directory;
+    bool fullscreen = false;
+    int scale = 0;
+};
+
+struct ParsedOptions {
+    std::optional<DemoOptions> options;  // empty when the program should end at once
+    int exit_code = 0;                    // then: 0 after --help or --version, 2 for bad options
+};
+
+// Reads the command line; prints help, the version or what is wrong with it.
+ParsedOptions parse_options(int argc, char** argv);
+
+// The machine the demo runs on: its DOS current directory (by default `program_folder`, the
+// folder that holds the program file), the card and its environment, the scripted keys.
+MachineConfig machine_config(const DemoOptions& options, const std::filesystem::path& program_folder);

@@ -1,0 +1,67 @@
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
+
+#include "demo/demo_main.h"
+#include "host/fenwaldo/card_stream.h"
+#include "host/fenwaldo/runs.h"
+#include "host/fenwaldo/scene_watch.h"
+#include "host/headless_runner.h"
+#include "host/png_file.h"
+#include "host/wav_file.h"
+
+namespace {
+
+constexpr int STATUS_OUT_OF_TIME = 0x180;  // our own, outside the DOS range
+constexpr uint64_t PROGRESS_EVERY = 70;    // frames, about a virtual second
+
+double seconds(VirtualTime time) { return double(time) / double(TIME_UNITS_PER_SECOND); }
+
+std::filesystem::path frame_file(const std::filesystem::path& directory, uint64_t number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(number));
+    return directory / name;
+}
+
+}  // namespace
+
+int render_to_files(const DemoOptions& options, const MachineConfig& config) {
+    const std::filesystem::path directory = *options.render_directory;
+    std::filesystem::create_directories(directory);
+    Machine machine(config);
+    CardStream stream(machine);
+    WavFile wav(directory / "audio.wav", int(std::lround(CARD_STREAM_RATE_HZ)));
+    SceneWatch scenes;
+    const bool progress = isatty(STDERR_FILENO) != 0;
+    const auto limit = VirtualTime(options.max_seconds * double(TIME_UNITS_PER_SECOND));
+    uint64_t frames = 0;
+
+    HeadlessOptions headless;
+    headless.audio = stream.source();
+    headless.on_audio = [&](std::span<const StereoFrame> audio, double) { wav.write(audio); };
+    headless.on_frame = [&](const Frame& frame) {
+        ++frames;
+        scenes.see(frame);
+        if (options.frames.wants(frame.number)) write_png(frame_file(directory, frame.number), frame);
+        if (progress && frames % PROGRESS_EVERY == 0) {
+            std::fprintf(stderr, "\rRendering: frame %llu, %.1f virtual seconds",
+                         static_cast<unsigned long long>(frame.number), seconds(frame.time));
+        }
+        if (frame.time > limit) throw ProgramExit{STATUS_OUT_OF_TIME};
+    };
+    const int status = run_headless(machine, demo_main, headless);
+    if (progress) std::fprintf(stderr, "\r\033[K");
+
+    std::cout << "Rendered " << frames << " frames, " << seconds(machine.now()) << " virtual seconds: "
+              << scenes.describe() << ".\n";
+    if (status == STATUS_OUT_OF_TIME) {
+        std::cerr << "Fenwaldo: stopped after " << options.max_seconds
+                  << " virtual seconds; the tune never reached the end of the last scene.\n";
+        return EXIT_OUT_OF_TIME;
+    }
+    if (status == EXIT_LOAD_FAILED_STATUS) explain_load_failure(config);
+    return exit_code_for(status);
+}

@@ -1,0 +1,17 @@
+// The demo's two ways to run: in a window in real time, or headless writing files.
+#pragma once
+
+#include "host/fenwaldo/options.h"
+
+// The exit status of a headless run that reached --max-seconds: the tune never got to its
+// closing position.
+constexpr int EXIT_OUT_OF_TIME = 3;
+// The demo's own status for a tune that could not be loaded (demo/demo_main.h).
+constexpr int EXIT_LOAD_FAILED_STATUS = 1;
+
+// Both return the process's exit code and print what the user needs to know.
+int run_in_window(const DemoOptions& options, const MachineConfig& config);
+int render_to_files(const DemoOptions& options, const MachineConfig& config);
+
+// After a failed load: tells where the program file was looked for.
+void explain_load_failure(const MachineConfig& config);

@@ -1,0 +1,34 @@
+#include <iostream>
+#include <memory>
+
+#include "demo/demo_main.h"
+#include "host/fenwaldo/card_stream.h"
+#include "host/fenwaldo/runs.h"
+#include "host/png_file.h"
+#include "host/sdl_runner.h"
+
+int run_in_window(const DemoOptions& options, const MachineConfig& config) {
+    Machine machine(config);
+    CardStream stream(machine);
+    auto last_frame = std::make_unique<Frame>();
+
+    SdlOptions sdl;
+    sdl.window.fullscreen = options.fullscreen;
+    sdl.window.scale = options.scale;
+    if (machine.sound_blaster()) sdl.audio = stream.source();
+    sdl.on_frame = [&](const Frame& frame) { *last_frame = frame; };
+    sdl.take_key = [&](SDL_Scancode key) {
+        if (key != SDL_SCANCODE_F12) return false;
+        const auto path = std::filesystem::absolute("fenwaldo-frame-" + std::to_string(last_frame->number) + ".png");
+        try {
+            write_png(path, *last_frame);
+            std::cout << "Saved frame " << last_frame->number << " as " << path.string() << "\n";
+        } catch (const std::exception& error) {
+            std::cerr << "Fenwaldo: " << error.what() << "\n";
+        }
+        return true;
+    };
+    const int status = run_sdl(machine, demo_main, sdl);
+    if (status == EXIT_LOAD_FAILED_STATUS) explain_load_failure(config);
+    return exit_code_for(status);
+}
