@@ -1,5 +1,6 @@
 #include "demo/floor_scene.h"
 
+#include <array>
 #include <cstring>
 
 #include "demo/image_areas.h"
@@ -12,15 +13,30 @@ void build_row_table(Presentation& p) {
     }
 }
 
+namespace {
+
+// Each tile row laid twice end to end, so that a row shifted with wrap-around is one window of
+// 128 bytes into it. Built once from the stored tile, never written afterwards.
+const std::array<uint8_t, 2 * TILE_BYTES> ROWS_TWICE = [] {
+    std::array<uint8_t, 2 * TILE_BYTES> rows{};
+    for (int row = 0; row < TILE_SIZE; ++row) {
+        std::memcpy(rows.data() + 2 * row * TILE_SIZE, FloorTexture.data() + row * TILE_SIZE, TILE_SIZE);
+        std::memcpy(rows.data() + (2 * row + 1) * TILE_SIZE, FloorTexture.data() + row * TILE_SIZE, TILE_SIZE);
+    }
+    return rows;
+}();
+
+}  // namespace
+
 void shift_texture(Presentation& p) {
     const uint16_t shift_x = p.state.scroll_x;
     const uint16_t shift_y = p.state.scroll_y;
     for (int row = 0; row < TILE_SIZE; ++row) {
-        const uint8_t* source = FloorTexture.data() + row * TILE_SIZE;
+        // The row's first 128 - shift_x bytes go to columns shift_x..127 and the rest wraps to
+        // columns 0..shift_x - 1.
+        const uint8_t* source = ROWS_TWICE.data() + 2 * row * TILE_SIZE + TILE_SIZE - shift_x;
         uint8_t* target = p.TextureWorkBuffer.data() + ((row + shift_y) & TILE_MASK) * TILE_SIZE;
-        // The row's first part goes to columns shift_x..127, the rest wraps to 0..shift_x - 1.
-        std::memcpy(target + shift_x, source, size_t(TILE_SIZE - shift_x));
-        std::memcpy(target, source + TILE_SIZE - shift_x, shift_x);
+        std::memcpy(target, source, TILE_SIZE);
     }
 }
 

@@ -30,8 +30,14 @@ void stretch_row(const uint8_t* source, uint8_t* target, uint16_t a) {
     // to the next column, and the picture is drawn as it was always drawn.
     uint32_t position = SCREEN_WIDTH + 2u * a;
     source += a;
-    for (int x = 0; x < SCREEN_WIDTH; ++x) {
+    // Four pixels per pass, each from the pass's own start, so the reads do not wait on one
+    // another; the positions are the accumulator's, exactly.
+    const uint32_t step2 = 2 * row_step, step3 = 3 * row_step, step4 = 4 * row_step;
+    for (int x = 0; x < SCREEN_WIDTH; x += 4) {
         target[x] = source[position >> 16];
-        position += row_step;
+        target[x + 1] = source[(position + row_step) >> 16];
+        target[x + 2] = source[(position + step2) >> 16];
+        target[x + 3] = source[(position + step3) >> 16];
+        position += step4;
     }
 }

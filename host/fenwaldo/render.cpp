@@ -55,6 +55,10 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
     const int status = run_headless(machine, demo_main, headless);
     if (progress) std::fprintf(stderr, "\r\033[K");
 
+    if (status == EXIT_LOAD_FAILED_STATUS) {
+        explain_load_failure(config);
+        return status;
+    }
     std::cout << "Rendered " << frames << " frames, " << seconds(machine.now()) << " virtual seconds: "
               << scenes.describe() << ".\n";
     if (status == STATUS_OUT_OF_TIME) {
@@ -62,6 +66,5 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
                   << " virtual seconds; the tune never reached the end of the last scene.\n";
         return EXIT_OUT_OF_TIME;
     }
-    if (status == EXIT_LOAD_FAILED_STATUS) explain_load_failure(config);
     return exit_code_for(status);
 }

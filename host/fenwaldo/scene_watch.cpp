@@ -16,17 +16,13 @@ std::string frame_of(const char* what, const std::optional<uint64_t>& change) {
 }  // namespace
 
 void SceneWatch::see(const Frame& frame) {
-    if (frame.video_mode == MODE_GRAPHICS) {
-        seen_graphics_ = true;
-        if (frame.palette == TrailPalette) mark(changes_.glow, frame.number);
-        if (frame.palette == FloorPalette) mark(changes_.floor, frame.number);
-        if (frame.palette == PicturePalette) mark(changes_.picture, frame.number);
-    } else if (seen_graphics_) {
-        mark(changes_.closing, frame.number);
-    }
+    if (frame.video_mode != MODE_GRAPHICS) return;
+    if (frame.palette == TrailPalette) mark(changes_.glow, frame.number);
+    if (frame.palette == FloorPalette) mark(changes_.floor, frame.number);
+    if (frame.palette == PicturePalette) mark(changes_.picture, frame.number);
 }
 
 std::string SceneWatch::describe() const {
     return frame_of("scene one", changes_.glow) + ", " + frame_of("scene two", changes_.floor) + ", " +
-           frame_of("scene three", changes_.picture) + ", " + frame_of("closing", changes_.closing);
+           frame_of("scene three", changes_.picture);
 }
