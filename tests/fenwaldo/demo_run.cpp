@@ -1,0 +1,39 @@
+#include "demo_run.h"
+
+#include "demo/demo_main.h"
+#include "host/frame_image.h"
+#include "host/headless_runner.h"
+
+MachineConfig demo_machine_config(const DemoSetup& setup) {
+    MachineConfig config;
+    config.dos_directory = setup.dos_directory;
+    if (setup.sound_blaster) {
+        config.sound_blaster_port = 0x220;
+        config.environment = {"BLASTER=A220 I7 D1 T3"};
+    }
+    config.key_script = setup.keys;
+    return config;
+}
+
+DemoRun run_demo(const DemoSetup& setup) {
+    DemoRun run;
+    std::ostringstream console, errors;
+    MachineConfig config = demo_machine_config(setup);
+    config.standard_output = &console;
+    config.standard_error = &errors;
+    Machine machine(config);
+    SceneWatch scenes;
+    HeadlessOptions options;
+    options.on_frame = [&](const Frame& frame) {
+        scenes.see(frame);
+        run.frames.push_back({frame.number, frame.time, frame.video_mode, frame_digest(frame)});
+        if (setup.on_frame) setup.on_frame(frame);
+    };
+    options.max_frames = 70 * 600;  // a tune that never ends fails the test instead of hanging
+    run.status = run_headless(machine, demo_main, options);
+    run.scenes = scenes.changes();
+    run.console = console.str();
+    run.errors = errors.str();
+    run.end_time = machine.now();
+    return run;
+}

@@ -1,0 +1,114 @@
+// The program file carries the tune at the offset the program was built with, also once
+// installed; and its front end starts from any working directory and answers bad options.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "demo/module_offset.h"
+#include "tests/support/temporary_folder.h"
+#include "tune_timing.h"
+
+namespace {
+
+const std::filesystem::path PROGRAM_FILE = FENWALDO_PROGRAM_FILE;
+
+void expect_tune_at_its_offset(const std::filesystem::path& program_file) {
+    const std::vector<uint8_t> file = read_bytes(program_file);
+    const std::vector<uint8_t> tune = read_bytes(std::filesystem::path(FENWALDO_SOURCE_DIR) / "assets/tune.mod");
+    ASSERT_EQ(file.size(), MODULE_FILE_OFFSET + tune.size()) << program_file;
+    const uint8_t* module = file.data() + MODULE_FILE_OFFSET;
+    uint32_t length = module[1080] | module[1081] << 8 | module[1082] << 16 | uint32_t(module[1083]) << 24;
+    EXPECT_EQ(length, 8888u) << "the module's own length field";
+    EXPECT_TRUE(std::equal(tune.begin(), tune.end(), module)) << "the module follows the executable part";
+}
+
+// Runs a shell command and returns its exit status.
+int shell(const std::string& command) {
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+TEST(ProgramFile, CarriesTheTuneAtItsOffset) { expect_tune_at_its_offset(PROGRAM_FILE); }
+
+TEST(ProgramFile, InstalledItStillCarriesItsTuneAndStartsFromAnywhere) {
+    TemporaryFolder prefix;
+    ASSERT_EQ(shell(std::string("'") + FENWALDO_CMAKE + "' --install " + quoted(FENWALDO_BINARY_DIR) +
+                    " --prefix " + quoted(prefix.path()) + " > /dev/null"),
+              0);
+    const auto installed = prefix.path() / "bin" / "Fenwaldo.exe";
+    expect_tune_at_its_offset(installed);
+    TemporaryFolder elsewhere;
+    EXPECT_EQ(shell("cd " + quoted(elsewhere.path()) + " && " + quoted(installed) + " --render out --card none " +
+                    "--keys esc-down@0 > /dev/null"),
+              0);
+    EXPECT_TRUE(std::filesystem::exists(elsewhere.path() / "out" / "audio.wav"));
+}
+
+TEST(FrontEnd, AnswersHelpAndBadOptions) {
+    const std::string program = quoted(PROGRAM_FILE);
+    EXPECT_EQ(shell(program + " --help > /dev/null"), 0);
+    EXPECT_EQ(shell(program + " --version > /dev/null"), 0);
+    const char* bad[] = {"--card gus", "--frames 10", "--render x --frames ten", "--keys tab@4",
+                         "--keys esc", "--max-seconds -1", "--no-such-option", "stray"};
+    for (const char* options : bad) {
+        EXPECT_EQ(shell(program + " " + options + " > /dev/null 2>&1"), 2) << options;
+    }
+}
+
+TEST(FrontEnd, AMissingProgramFileIsAnErrorNamingTheFolder) {
+    TemporaryFolder output, empty;
+    const auto errors = output.path() / "errors.txt";
+    EXPECT_EQ(shell(quoted(PROGRAM_FILE) + " --render " + quoted(output.path() / "out") + " --dos-dir " +
+                    quoted(empty.path()) + " > /dev/null 2> " + quoted(errors)),
+              1);
+    std::vector<uint8_t> text = read_bytes(errors);
+    std::string said(text.begin(), text.end());
+    EXPECT_NE(said.find("Fenwaldo.exe (load code 2)"), std::string::npos) << said;
+    EXPECT_NE(said.find(empty.path().string()), std::string::npos) << said;
+}
+
+TEST(FrontEnd, RendersFramesAudioAndASummary) {
+    TemporaryFolder output;
+    const auto summary = output.path() / "summary.txt";
+    EXPECT_EQ(shell(quoted(PROGRAM_FILE) + " --render " + quoted(output.path()) +
+                    " --frames 5,40 --keys esc@30,esc-down@60 > " + quoted(summary)),
+              0);
+    EXPECT_TRUE(std::filesystem::exists(output.path() / "frame-000005.png"));
+    EXPECT_TRUE(std::filesystem::exists(output.path() / "frame-000040.png"));
+    EXPECT_FALSE(std::filesystem::exists(output.path() / "frame-000006.png"));
+    EXPECT_GT(std::filesystem::file_size(output.path() / "audio.wav"), 44u);
+    std::vector<uint8_t> text = read_bytes(summary);
+    std::string said(text.begin(), text.end());
+    EXPECT_NE(said.find("Rendered "), std::string::npos) << said;
+    EXPECT_NE(said.find("scene two from frame 31"), std::string::npos) << said;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrontEnd, StopsARunThatNeverEndsAtMaxSeconds) {
+    TemporaryFolder output;
+    EXPECT_EQ(shell(quoted(PROGRAM_FILE) + " --render " + quoted(output.path()) +
+                    " --card none --max-seconds 2 > /dev/null 2>&1"),
+              3);
+}
+
+TEST(FrontEnd, WithNoCardTheSoundIsSilenceForTheWholeRun) {
+    TemporaryFolder output;
+    ASSERT_EQ(shell(quoted(PROGRAM_FILE) + " --render " + quoted(output.path()) +
+                    " --card none --max-seconds 1 > /dev/null 2>&1"),
+              3);
+    const std::vector<uint8_t> wav = read_bytes(output.path() / "audio.wav");
+    ASSERT_GT(wav.size(), 44u);
+    // 16-bit stereo at the card's rate: about one second of frames, every one of them silent.
+    const size_t frames = (wav.size() - 44) / 4;
+    EXPECT_NEAR(double(frames), 9943.0, 9943.0 * 0.03);
+    EXPECT_TRUE(std::all_of(wav.begin() + 44, wav.end(), [](uint8_t b) { return b == 0; }));
+}
+
+}  // namespace
