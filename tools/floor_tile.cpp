@@ -39,7 +39,7 @@ Bytes make_floor_palette() {
     Bytes palette(768);
     set_palette_entry(palette, 0, {10, 0, 0});
     set_palette_ramp(palette, 1, 12, {{12, 2, 4}, {26, 6, 10}, {42, 14, 16}});
-    set_palette_ramp(palette, 13, 24, {{30, 18, 10}, {48, 34, 18}, {63, 54, 34}});
+    set_palette_ramp(palette, 13, 24, {{22, 12, 8}, {36, 24, 14}, {50, 38, 22}});
     set_text_colours(palette);
     return palette;
 }

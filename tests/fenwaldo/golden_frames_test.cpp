@@ -1,5 +1,7 @@
-// A few frames of each scene, checked by digest. A frame that differs is saved as a PNG so a
-// person can look at it; after an intended change of the pictures, put the new digests here.
+// A few frames of each scene on the silent device, checked by digest. A frame that differs is
+// saved as a PNG (build/golden-failures/) so a person can look at it; after an intended change
+// of the pictures, put the new digests here. The wave frame also depends on how long scene two
+// ran, since the wave's phase carries over from it.
 #include <gtest/gtest.h>
 
 #include <iomanip>
@@ -20,10 +22,10 @@ struct Golden {
 };
 
 const Golden GOLDEN[] = {
-    {"glow", &SceneChanges::glow, 50, 0},
-    {"glow-second-lap", &SceneChanges::glow, 200, 0},
-    {"floor", &SceneChanges::floor, 10, 0},
-    {"wave", &SceneChanges::picture, 300, 0},
+    {"glow", &SceneChanges::glow, 50, 0x4f8b84915e8ba5d1},
+    {"glow-second-lap", &SceneChanges::glow, 200, 0xb9231bca39e17119},
+    {"floor", &SceneChanges::floor, 10, 0x4f1f2fd164565c7c},
+    {"wave", &SceneChanges::picture, 300, 0x1f207e4f9ac16c47},
 };
 
 TEST(GoldenFrames, EachSceneLooksAsItDid) {
