@@ -35,21 +35,22 @@ Voice bass() {
 }
 
 Voice lead() {
-    // Two cycles of a hollow pulse whose width differs a little: a gentle chorus.
-    Bytes first = cycle(32, {1.0, 0.05, 0.36, 0.04, 0.2, 0.03, 0.12});
-    Bytes second = cycle(32, {1.0, 0.12, 0.32, 0.1, 0.16, 0.06, 0.08}, 0.01);
-    first.insert(first.end(), second.begin(), second.end());
-    return {"lead", first, 0, 64, "C-4"};
+    // A hollow pulse: one brighter cycle for the attack, then a softer one that loops.
+    Bytes data = cycle(32, {1.0, 0.1, 0.5, 0.08, 0.32, 0.06, 0.2});
+    Bytes sustain = cycle(32, {1.0, 0.05, 0.36, 0.04, 0.2, 0.03, 0.12});
+    data.insert(data.end(), sustain.begin(), sustain.end());
+    return {"lead", data, 32, 32, "C-4"};
 }
 
 Voice pad() {
-    // Three slightly different cycles of a mellow organ tone.
+    // A mellow organ tone that swells in over two cycles and loops on the third.
     Bytes data;
-    for (int n = 0; n < 3; ++n) {
-        Bytes one = cycle(32, {1.0, 0.45, 0.18 + 0.04 * n, 0.12}, 0.015 * n);
+    for (double level : {0.55, 0.8, 1.0}) {
+        Bytes one = cycle(32, {1.0, 0.45, 0.22, 0.12});
+        for (uint8_t& byte : one) byte = uint8_t(int8_t(std::lround(int8_t(byte) * level)));
         data.insert(data.end(), one.begin(), one.end());
     }
-    return {"pad", data, 0, 96, "C-4"};
+    return {"pad", data, 64, 32, "C-4"};
 }
 
 Voice kick() {

@@ -1,7 +1,7 @@
 #include "host/fenwaldo/key_script.h"
 
+#include <algorithm>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -18,9 +18,11 @@ uint64_t retrace_number(const std::string& text, const std::string& entry) {
 
 std::vector<KeyEvent> parse_key_script(const std::string& script) {
     std::vector<KeyEvent> events;
-    std::istringstream in(script);
-    std::string entry;
-    while (std::getline(in, entry, ',')) {
+    size_t start = 0;
+    while (start <= script.size()) {
+        size_t comma = std::min(script.find(',', start), script.size());
+        const std::string entry = script.substr(start, comma - start);
+        start = comma + 1;
         size_t at = entry.find('@');
         if (at == std::string::npos) throw std::invalid_argument("key entry \"" + entry + "\" has no '@'");
         std::string key = entry.substr(0, at);

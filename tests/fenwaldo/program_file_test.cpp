@@ -41,6 +41,7 @@ TEST(ProgramFile, InstalledItStillCarriesItsTuneAndStartsFromAnywhere) {
               0);
     const auto installed = prefix.path() / "bin" / "Fenwaldo.exe";
     expect_tune_at_its_offset(installed);
+    EXPECT_TRUE(std::filesystem::exists(prefix.path() / "bin" / "play-module"));
     TemporaryFolder elsewhere;
     EXPECT_EQ(shell("cd " + quoted(elsewhere.path()) + " && " + quoted(installed) + " --render out --card none " +
                     "--keys esc-down@0 > /dev/null"),
