@@ -36,6 +36,19 @@ void set_button([[maybe_unused]] GamePort& port, [[maybe_unused]] int button,
 #endif
 }
 
+// The port's sticks are there while a controller is plugged in; without one it is open.
+void plug_sticks([[maybe_unused]] GamePort& port, [[maybe_unused]] bool plugged) {
+#ifdef FENWALDO_HAVE_GAME_PORT
+    for (int stick = 0; stick < 2; ++stick) {
+        if (plugged) {
+            port.attach(stick);
+        } else {
+            port.detach(stick);
+        }
+    }
+#endif
+}
+
 }  // namespace
 
 GameControllers::~GameControllers() { close(); }
@@ -53,11 +66,15 @@ void GameControllers::handle(const SDL_Event& event, GamePort& port) {
                 controller_ = SDL_GameControllerOpen(event.cdevice.which);
                 if (controller_ != nullptr) {
                     instance_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_));
+                    plug_sticks(port, true);
                 }
             }
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (event.cdevice.which == instance_) close();
+            if (event.cdevice.which == instance_) {
+                plug_sticks(port, false);
+                close();
+            }
             break;
         case SDL_CONTROLLERAXISMOTION:
             if (event.caxis.which == instance_) {
