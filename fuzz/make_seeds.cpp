@@ -1,0 +1,321 @@
+// Writes the fuzz targets' seed inputs into fuzz/corpus/<target>/: small modules made with the
+// converter's own writers, the system's tune, and DOS scripts for dos_fuzz.
+//
+//     make_seeds <repository>      (cmake --build --preset fuzz --target fuzz-seeds)
+//
+// The seeds are committed; run this again when a target's input format changes.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/modconv/convert.h"
+#include "tools/modconv/mod_writer.h"
+#include "tools/modconv/protracker_module.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+void write_seed(const fs::path& folder, const std::string& name, const Bytes& bytes) {
+    fs::create_directories(folder);
+    std::ofstream file(folder / name, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!file) {
+        std::fprintf(stderr, "make_seeds: cannot write %s\n", (folder / name).c_str());
+        std::exit(1);
+    }
+}
+
+Bytes read_file(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), {});
+}
+
+// --- Modules.
+
+void set_sample(modconv::TrackerModule& m, int number, uint32_t length, uint32_t loop_start = 0,
+                uint32_t loop_length = 0) {
+    modconv::TrackerSample& s = m.samples[size_t(number - 1)];
+    s.length = length;
+    s.volume = 48;
+    s.loop_start = loop_start;
+    s.loop_length = loop_length;
+    s.data.resize(length);
+    for (uint32_t i = 0; i < length; ++i) s.data[i] = uint8_t(i * 11 + uint32_t(number) * 40);
+}
+
+// Two patterns over three orders, two samples (one looping), a few notes and effects.
+modconv::TrackerModule four_channel_module() {
+    modconv::TrackerModule m;
+    m.resize_patterns(2);
+    m.song_length = 3;
+    m.orders[0] = 0;
+    m.orders[1] = 1;
+    m.orders[2] = 0;
+    set_sample(m, 1, 64);
+    set_sample(m, 2, 96, 32, 64);
+    m.cell(0, 0, 0) = {1, 428, 0x0C, 0x30};
+    m.cell(0, 4, 1) = {2, 214, 0x04, 0x44};
+    m.cell(0, 8, 2) = {1, 856, 0x0A, 0x0F};
+    m.cell(0, 16, 3) = {0, 0, 0x0F, 0x04};
+    m.cell(1, 0, 0) = {2, 320, 0x03, 0x10};
+    m.cell(1, 8, 1) = {1, 0, 0x0E, 0x93};
+    m.cell(1, 32, 0) = {0, 0, 0x0D, 0x00};
+    return m;
+}
+
+void make_module_seeds(const fs::path& corpus, const fs::path& repository) {
+    const modconv::TrackerModule four = four_channel_module();
+    const modconv::TrackerModule eight = modconv::doubled_to_eight_channels(four);
+    modconv::TrackerModule old = four;
+    old.sample_count = 15;
+    old.tag = {};
+
+    const Bytes four_bytes = modconv::write_tracker_module(four);
+    const Bytes eight_bytes = modconv::write_tracker_module(eight);
+    write_seed(corpus / "convert", "four-channels.mod", four_bytes);
+    write_seed(corpus / "convert", "eight-channels.mod", eight_bytes);
+    write_seed(corpus / "convert", "fifteen-samples.mod", modconv::write_tracker_module(old));
+
+    // The system's own format: the same modules converted, and the demo's tune.
+    for (const auto& [name, bytes] : {std::pair{"four-channels.fen", four_bytes},
+                                      std::pair{"eight-channels.fen", eight_bytes}}) {
+        modconv::ConversionReport report;
+        const auto native = modconv::convert_protracker(bytes, report);
+        if (!native) {
+            std::fprintf(stderr, "make_seeds: %s: %s\n", name, report.error.c_str());
+            std::exit(1);
+        }
+        write_seed(corpus / "module", name, *native);
+    }
+    write_seed(corpus / "module", "tune.fen", read_file(repository / "assets" / "tune.mod"));
+}
+
+// --- DOS scripts.
+
+// Lays out a script as FuzzedDataProvider reads it: integers from the end of the input, most
+// significant byte first, in as many bytes as their range needs; strings from the front, a
+// backslash doubled and "\\x" ending the string.
+class Script {
+  public:
+    void integer(uint64_t value, uint64_t min, uint64_t max) {
+        const uint64_t offset = value - min;
+        int bytes = 0;
+        for (uint64_t range = max - min; range > 0 && bytes < 8; range >>= 8) ++bytes;
+        for (int i = bytes - 1; i >= 0; --i) back_.push_back(uint8_t(offset >> (8 * i)));
+    }
+    void boolean(bool value) { integer(value ? 1 : 0, 0, 255); }
+    void byte(uint8_t value) { integer(value, 0, 255); }
+    void word(uint16_t value) { integer(value, 0, 0xFFFF); }
+    void string(const std::string& text) {
+        for (char c : text) {
+            front_.push_back(uint8_t(c));
+            if (c == '\\') front_.push_back(uint8_t(c));
+        }
+        front_.push_back('\\');
+        front_.push_back('x');
+    }
+
+    Bytes bytes() const {
+        Bytes out = front_;
+        out.insert(out.end(), back_.rbegin(), back_.rend());
+        return out;
+    }
+
+  private:
+    Bytes front_;
+    Bytes back_;
+};
+
+// The steps of dos_fuzz, each with its arguments in the order the target takes them.
+class DosScript {
+  public:
+    enum Step {
+        OPEN,
+        CLOSE,
+        SEEK,
+        READ_BUFFER,
+        READ_BLOCK,
+        WRITE,
+        ALLOCATE,
+        FREE,
+        RESIZE,
+        CHECK,
+        STRAY,
+        EXIT
+    };
+    static constexpr uint16_t HANDLE_MAX = 21;
+
+    void open_listed(size_t name_index) {
+        step(OPEN);
+        s_.boolean(true);
+        s_.integer(name_index, 0, 15);
+        s_.boolean(true);  // access 0
+    }
+    void open(const std::string& name, uint8_t access) {
+        step(OPEN);
+        s_.boolean(false);
+        s_.string(name);
+        s_.boolean(false);
+        s_.byte(access);
+    }
+    void close(uint16_t handle) {
+        step(CLOSE);
+        s_.integer(handle, 0, HANDLE_MAX);
+    }
+    void seek(uint16_t handle, uint8_t origin, uint32_t offset) {
+        step(SEEK);
+        s_.integer(handle, 0, HANDLE_MAX);
+        s_.integer(origin, 0, 3);
+        s_.boolean(false);
+        s_.integer(offset, 0, 0xFFFFFFFF);
+    }
+    void read_buffer(uint16_t handle, uint16_t count) {
+        step(READ_BUFFER);
+        s_.integer(handle, 0, HANDLE_MAX);
+        s_.integer(count, 0, 6000);
+    }
+    // Into the block at `index` of the blocks held, in segment order, `blocks` of them held.
+    void read_block(uint16_t handle, size_t index, size_t blocks, uint32_t block_bytes,
+                    uint32_t start, uint16_t count) {
+        step(READ_BLOCK);
+        s_.integer(handle, 0, HANDLE_MAX);
+        s_.integer(index, 0, blocks - 1);
+        s_.integer(start, 0, block_bytes - 1);
+        s_.integer(count, 0, std::min<uint32_t>(0xFFFF, block_bytes - start));
+    }
+    void write(uint16_t handle, const std::string& text) {
+        step(WRITE);
+        s_.integer(handle, 0, HANDLE_MAX);
+        s_.string(text);
+    }
+    void allocate(uint16_t paragraphs, uint8_t fill) {
+        step(ALLOCATE);
+        size(paragraphs);
+        s_.byte(fill);
+    }
+    void free_own_block() {
+        step(FREE);
+        s_.integer(0, 0, 2);
+    }
+    void free_segment(uint16_t segment) {
+        step(FREE);
+        s_.integer(2, 0, 2);
+        s_.word(segment);
+    }
+    void resize_own_block(uint16_t paragraphs) {
+        step(RESIZE);
+        s_.integer(0, 0, 2);
+        size(paragraphs);
+    }
+    void resize_segment(uint16_t segment, uint16_t paragraphs) {
+        step(RESIZE);
+        s_.integer(2, 0, 2);
+        s_.word(segment);
+        size(paragraphs);
+    }
+    void check(size_t index, size_t blocks) {
+        step(CHECK);
+        s_.integer(index, 0, blocks - 1);
+    }
+    void stray_store(uint32_t address, uint8_t value) {
+        step(STRAY);
+        s_.boolean(true);
+        s_.integer(address, 0x16F0, 0x9FFF0 - 1);
+        s_.byte(value);
+    }
+    void exit(uint8_t code) {
+        step(EXIT);
+        s_.byte(code);
+    }
+
+    Bytes bytes() const { return s_.bytes(); }
+
+  private:
+    void step(Step kind) { s_.integer(kind, 0, 11); }
+    void size(uint16_t paragraphs) {
+        s_.boolean(false);
+        s_.word(paragraphs);
+    }
+    Script s_;
+};
+
+constexpr uint16_t PSP = 0x192;  // with the default environment
+constexpr uint16_t ENVIRONMENT = 0x188;
+
+void make_dos_seeds(const fs::path& corpus) {
+    // What the loader does: give memory back, open, seek, read the header, take a block and
+    // read into it, take sample blocks, close; then a program that ends without freeing.
+    DosScript loader;
+    loader.resize_own_block(0x1000);
+    loader.open_listed(2);  // "Fenwaldo.exe"
+    loader.seek(5, 0, 300);
+    loader.read_buffer(5, 1084);
+    loader.allocate(0x181, 0xA5);  // beyond the hole, so it follows the program's block
+    const uint16_t pattern_block = PSP + 0x1000 + 1;
+    loader.read_block(5, 2, 3, 0x181 * 16, 0, 0x1810);
+    loader.allocate(3, 0x5A);  // fits the hole below the program
+    loader.read_block(5, 0, 4, 3 * 16, 0, 48);
+    loader.check(3, 4);
+    loader.close(5);
+    loader.resize_segment(pattern_block, 0x2000);
+    loader.exit(0);
+    write_seed(corpus / "dos", "loader.dos", loader.bytes());
+
+    // Names that must and must not open, and handles used up and given back.
+    DosScript names;
+    for (size_t i = 0; i < 16; ++i) names.open_listed(i);
+    names.open("..\\SECRET.TXT", 0);
+    names.open("dos\\FENWALDO.EXE", 0);
+    names.open("fenwaldo.exe", 0x40);
+    names.open("NON.IFF", 1);
+    names.open("A.B.C", 0);
+    names.open(std::string(150, 'F'), 0);
+    for (int i = 0; i < 16; ++i) names.open_listed(0);
+    names.close(0);
+    names.open_listed(4);
+    names.seek(0, 2, 0xFFFFFFF0);
+    names.read_buffer(0, 100);
+    names.write(1, "to the console");
+    names.write(5, "to a file");
+    names.write(0, "to a handle given to a file");
+    write_seed(corpus / "dos", "names.dos", names.bytes());
+
+    // The arena: blocks taken and given back out of order, a grow that falls short, the
+    // environment given back, a broken chain.
+    DosScript arena;
+    arena.resize_own_block(0x100);
+    for (int size : {0x10, 0x800, 0x20, 0x4000, 0}) arena.allocate(uint16_t(size), uint8_t(size));
+    arena.free_segment(PSP + 0x101 + 0x11);  // the 0x800 block
+    arena.allocate(0x7F0, 1);
+    arena.resize_segment(PSP + 0x101, 0xFFFF);
+    arena.free_segment(ENVIRONMENT);
+    arena.allocate(9, 2);
+    arena.free_segment(0x1234);
+    arena.free_own_block();
+    arena.allocate(0x200, 3);
+    arena.stray_store(0x191 * 16, 'X');
+    arena.allocate(0x10, 4);
+    arena.resize_own_block(0x50);
+    write_seed(corpus / "dos", "arena.dos", arena.bytes());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seeds <repository>\n");
+        return 2;
+    }
+    const fs::path repository = argv[1];
+    const fs::path corpus = repository / "fuzz" / "corpus";
+    make_module_seeds(corpus, repository);
+    make_dos_seeds(corpus);
+    return 0;
+}
