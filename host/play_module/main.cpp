@@ -10,7 +10,9 @@
 
 int main(int argc, char** argv) {
     PlayModuleOptions options;
-    CLI::App app{"Plays a module of the system's own format on the emulated PC's Sound Blaster."};
+    CLI::App app{
+        "Plays a module of the system's own format, or a ProTracker-style module converted on\n"
+        "the way in, on the emulated PC's Sound Blaster."};
     app.add_option("FILE", options.module, "the module file")->required();
     app.add_option("--render", options.render,
                    "write the DAC's output to this 8-bit WAV file instead, as fast as possible");

@@ -18,6 +18,8 @@
 #include "platform/sound_blaster.h"
 #include "sound/core/sound_state.h"
 #include "sound/drivers/mixer.h"
+#include "tools/modconv/any_module.h"
+#include "tools/modconv/file_bytes.h"
 
 namespace {
 
@@ -184,6 +186,36 @@ int play(Machine& machine, const Program& program, PlayerRequest& request,
     return result;
 }
 
+// Puts the module where the DOS program reads it: a file of the system's own format as it is,
+// a ProTracker-style module converted first, with what the conversion changed on `err`.
+bool stage_module(const std::filesystem::path& module, const std::filesystem::path& staged,
+                  std::ostream& err) {
+    const std::string name = module.string();
+    std::string error;
+    auto file = modconv::read_file_bytes(name, error);
+    if (!file) {
+        err << "play-module: cannot read " << name << ": " << error << '\n';
+        return false;
+    }
+    modconv::ConversionReport report;
+    modconv::ModuleKind kind = modconv::ModuleKind::Unknown;
+    const auto bytes = modconv::module_in_native_format(std::move(*file), report, {}, &kind);
+    if (!bytes) {
+        err << "play-module: " << name << ": " << report.error << '\n';
+        return false;
+    }
+    if (kind == modconv::ModuleKind::Tracker) {
+        err << "play-module: " << name << ": converted from a ProTracker-style module ("
+            << report.source_format << ")\n";
+        for (const std::string& line : report.approximation_lines()) err << "  " << line << '\n';
+    }
+    if (!modconv::write_file_bytes(staged.string(), *bytes, error)) {
+        err << "play-module: cannot stage " << name << ": " << error << '\n';
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int play_module(const PlayModuleOptions& options, std::ostream& out, std::ostream& err) {
@@ -193,12 +225,7 @@ int play_module(const PlayModuleOptions& options, std::ostream& out, std::ostrea
         return 1;
     }
     TemporaryFolder folder;
-    std::error_code error;
-    std::filesystem::copy_file(options.module, folder.path() / DOS_MODULE_NAME, error);
-    if (error) {
-        err << "play-module: cannot read " << name << ": " << error.message() << '\n';
-        return 1;
-    }
+    if (!stage_module(options.module, folder.path() / DOS_MODULE_NAME, err)) return 1;
 
     Machine machine(machine_config(options, folder, out, err));
     PlayerRequest request = request_for(options);

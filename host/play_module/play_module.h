@@ -1,5 +1,6 @@
-// play-module: plays a module file of the system's own format on the emulated PC, through the
-// host's sound device or into an 8-bit WAV file of the Sound Blaster DAC's own output.
+// play-module: plays a module file of the system's own format, or a ProTracker-style module
+// converted on the way in, on the emulated PC, through the host's sound device or into an
+// 8-bit WAV file of the Sound Blaster DAC's own output.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,8 @@
 
 #include "tests/support/module_builder.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/tools/modconv/module_builder.h"
+#include "tools/modconv/mod_writer.h"
 
 namespace {
 
@@ -75,6 +77,42 @@ TEST_F(PlayModuleTest, RendersTheDacAtTheInterruptRateUntilTheSongWouldRepeat) {
     EXPECT_EQ(wav.samples[ROW], 136);
     EXPECT_EQ(wav.samples.back(), 136);
     EXPECT_NE(out.str().find("BLASTER"), std::string::npos) << "the console messages are shown";
+}
+
+TEST_F(PlayModuleTest, ATrackerModuleIsConvertedOnTheWayIn) {
+    // As two_patterns(), in the tracker's format, with a break to row 32 (decimal) of the second
+    // position on the first row, and a tone portamento with a volume slide up that is dropped.
+    modconv::TrackerModule tracker = modconv::test::make_module(4, 2);
+    modconv::test::set_sample(tracker, 1, 200, 64, 0, 200);
+    tracker.samples[0].data.assign(200, 64);
+    tracker.cell(0, 0, 0) = modconv::test::cell(1, modconv::test::PERIOD_C2);
+    tracker.cell(0, 0, 1) = modconv::test::cell(0, 0, 0xD, 0x32);
+    tracker.cell(1, 40, 2) = modconv::test::cell(0, 0, 0x5, 0x10);
+    PlayModuleOptions options = render(two_patterns());
+    options.module = folder.write("song.mod", modconv::write_tracker_module(tracker));
+
+    ASSERT_EQ(run(options), 0) << err.str();
+    const Wav wav = read_wav(*options.render);
+    // One row time before the first row, row 0, then rows 32..63 of the second position.
+    ASSERT_EQ(wav.samples.size(), size_t(ROW + 33 * ROW - 1));
+    EXPECT_EQ(wav.samples[ROW], 136);  // the same mix as the module of the system's format
+    const std::string message = err.str();
+    EXPECT_NE(message.find("converted from a ProTracker-style module (M.K., 4 channels"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("5xy slide up: 1 cell dropped to slide 0"), std::string::npos)
+        << message;
+}
+
+TEST_F(PlayModuleTest, AMalformedTrackerModuleGivesOneLine) {
+    std::vector<uint8_t> bytes = modconv::write_tracker_module(modconv::test::make_module(4, 2));
+    bytes.resize(1500);
+    PlayModuleOptions options = render(two_patterns());
+    options.module = folder.write("cut.mod", bytes);
+    EXPECT_EQ(run(options), 1);
+    const std::string message = err.str();
+    EXPECT_NE(message.find("cut.mod: truncated"), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
 }
 
 struct BoundCase {

@@ -11,9 +11,10 @@
 
 namespace modconv {
 
-// A module in the system's own format comes back as it is; a ProTracker-style module comes
-// back converted, with what was approximated in `report`. Otherwise nullopt and
-// `report.error` says why. `kind` (if given) tells which of the two the file was.
+// The bytes to hand the sound system's loader: a ProTracker-style module converted (what was
+// approximated goes into `report`), anything else as it is, for the loader to judge. Nullopt,
+// with `report.error` set, when a tracker module cannot be converted. `kind` (if given) tells
+// what the file was taken for.
 std::optional<std::vector<uint8_t>> module_in_native_format(std::vector<uint8_t> file,
                                                             ConversionReport& report,
                                                             const ConversionOptions& options = {},

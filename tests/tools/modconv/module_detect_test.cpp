@@ -67,7 +67,7 @@ TEST(NativeCheck, RefusesWhatTheLoaderRefuses) {
 namespace modconv {
 namespace {
 
-TEST(AnyModule, NativeAsItIsTrackerConverted) {
+TEST(AnyModule, TrackerModulesConvertedOthersAsTheyAre) {
     TrackerModule m = test::make_module(4, 1);
     test::set_sample(m, 1, 100);
     m.cell(0, 0, 0) = test::cell(1, test::PERIOD_C2, 0xE, 0x01);
@@ -88,10 +88,11 @@ TEST(AnyModule, NativeAsItIsTrackerConverted) {
     ConversionReport strict;
     EXPECT_FALSE(module_in_native_format(tracker, strict, ConversionOptions{true}).has_value());
 
+    // Anything else is left for the loader to judge.
     ConversionReport neither;
-    EXPECT_FALSE(module_in_native_format(std::vector<uint8_t>(3000, 7), neither).has_value());
-    EXPECT_EQ(neither.error,
-              "neither a module of the system's own format nor a ProTracker-style module");
+    const std::vector<uint8_t> other(3000, 7);
+    EXPECT_EQ(module_in_native_format(other, neither, {}, &kind), other);
+    EXPECT_EQ(kind, ModuleKind::Unknown);
 }
 
 }  // namespace
