@@ -13,18 +13,22 @@ int16_t mix(int16_t a, int16_t b, double weight) {
 void Resampler::convert(std::span<const StereoFrame> in, double input_rate_hz,
                         std::vector<StereoFrame>& out) {
     if (in.empty() || input_rate_hz <= 0) return;
-    const double step = input_rate_hz / output_rate_hz_;
-    // Frame k of the batch is at position k + 1; `previous_` is at position 0.
-    const auto at = [&](size_t index) { return index == 0 ? previous_ : in[index - 1]; };
-    const auto count = double(in.size());
-    while (position_ < count) {
-        const auto index = size_t(position_);
-        const double weight = position_ - double(index);
-        const StereoFrame a = at(index);
-        const StereoFrame b = at(index + 1);
-        out.push_back({mix(a.left, b.left, weight), mix(a.right, b.right, weight)});
-        position_ += step;
+    const double frame_length_s = 1.0 / input_rate_hz;
+    // Walk the segments between consecutive frames, starting with the one from `previous_`.
+    StereoFrame from = previous_;
+    double segment_start_s = 0;
+    double segment_length_s = previous_length_s_;
+    for (const StereoFrame& to : in) {
+        while (next_output_s_ < segment_start_s + segment_length_s) {
+            const double weight = (next_output_s_ - segment_start_s) / segment_length_s;
+            out.push_back({mix(from.left, to.left, weight), mix(from.right, to.right, weight)});
+            next_output_s_ += output_period_s_;
+        }
+        segment_start_s += segment_length_s;
+        segment_length_s = frame_length_s;
+        from = to;
     }
-    position_ -= count;
+    next_output_s_ -= segment_start_s;
     previous_ = in.back();
+    previous_length_s_ = frame_length_s;
 }

@@ -13,7 +13,7 @@
 //     return exit_code_for(status);
 //
 // Scripted keys in the machine's configuration are delivered as in a headless run, alongside
-// live ones. With SDL_VIDEODRIVER=offscreen (or dummy) and SDL_AUDIODRIVER=dummy it runs
+// live ones. With SDL_VIDEODRIVER=dummy and SDL_AUDIODRIVER=dummy it runs
 // without a display or a sound card, as under CI.
 #pragma once
 

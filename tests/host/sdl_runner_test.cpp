@@ -1,4 +1,4 @@
-// The SDL runner with SDL's offscreen video and dummy audio drivers, as under CI: no display
+// The SDL runner with SDL's dummy video and audio drivers, as under CI: no display
 // and no sound card needed.
 #include "host/sdl_runner.h"
 
@@ -16,7 +16,7 @@ namespace {
 class SdlRunner : public testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         config.standard_output = &console;
         options.window.scale = 1;
