@@ -10,17 +10,18 @@ struct FrameSinkScope {
     ~FrameSinkScope() { machine.on_frame(nullptr); }
 };
 
-void pass_audio(const HeadlessOptions& options, std::vector<StereoFrame>& buffer) {
+void pass_audio(const HeadlessOptions& options, std::vector<AudioBatch>& batches) {
     if (!options.audio) return;
-    buffer.clear();
-    const double rate_hz = options.audio(buffer);
-    if (options.on_audio && !buffer.empty()) options.on_audio(buffer, rate_hz);
+    batches.clear();
+    options.audio(batches);
+    if (!options.on_audio) return;
+    for (const AudioBatch& batch : batches) options.on_audio(batch);
 }
 
 }  // namespace
 
 int run_headless(Machine& machine, const Program& program, const HeadlessOptions& options) {
-    std::vector<StereoFrame> audio;
+    std::vector<AudioBatch> audio;
     uint64_t frames = 0;
     const FrameSinkScope scope(machine);
     machine.on_frame([&](const Frame& frame) {

@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <span>
 
 #include "host/audio_source.h"
 #include "host/run.h"
@@ -24,10 +23,10 @@ struct HeadlessOptions {
     // Called at every retrace start with the finished frame. May throw ProgramExit to end the
     // run with a status of its own.
     std::function<void(const Frame&)> on_frame;
-    // Where the audio comes from and where it goes: `on_audio` receives what `audio` produced,
-    // after every frame and once when the run ends. Both optional.
+    // Where the audio comes from and where it goes: `on_audio` receives each batch `audio`
+    // produced, after every frame and once when the run ends. Both optional.
     AudioSource audio;
-    std::function<void(std::span<const StereoFrame> frames, double rate_hz)> on_audio;
+    std::function<void(const AudioBatch& batch)> on_audio;
     // Ends the run with STATUS_FRAME_LIMIT after this many frames; 0 for no limit.
     uint64_t max_frames = 0;
 };

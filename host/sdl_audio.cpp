@@ -1,5 +1,6 @@
 #include "host/sdl_audio.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -25,7 +26,9 @@ SdlAudio::SdlAudio() {
     resampler_ = Resampler(rate_hz_);
 }
 
-SdlAudio::~SdlAudio() { SDL_CloseAudioDevice(device_); }
+SdlAudio::~SdlAudio() {
+    SDL_CloseAudioDevice(device_);
+}
 
 size_t SdlAudio::queued_frames() const {
     return SDL_GetQueuedAudioSize(device_) / sizeof(StereoFrame);
@@ -35,13 +38,15 @@ size_t SdlAudio::milliseconds_to_frames(int milliseconds) const {
     return size_t(rate_hz_) * size_t(milliseconds) / 1000;
 }
 
-void SdlAudio::queue(std::span<const StereoFrame> frames, double rate_hz) {
+void SdlAudio::queue(const std::vector<AudioBatch>& batches) {
     converted_.clear();
     const size_t queued = queued_frames();
     if (queued == 0) converted_.resize(milliseconds_to_frames(PRIME_MS));
-    resampler_.convert(frames, rate_hz, converted_);
+    for (const AudioBatch& batch : batches)
+        resampler_.convert(batch.frames, batch.rate_hz, converted_);
 
-    const size_t room = milliseconds_to_frames(LIMIT_MS) - std::min(queued, milliseconds_to_frames(LIMIT_MS));
+    const size_t limit = milliseconds_to_frames(LIMIT_MS);
+    const size_t room = limit - std::min(queued, limit);
     const size_t count = std::min(converted_.size(), room);
     if (count == 0) return;
     SDL_QueueAudio(device_, converted_.data(), Uint32(count * sizeof(StereoFrame)));

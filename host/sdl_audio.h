@@ -6,24 +6,23 @@
 
 #include <SDL2/SDL.h>
 
-#include <span>
 #include <vector>
 
 #include "host/audio_source.h"
 #include "host/resampler.h"
 
 class SdlAudio {
-public:
+  public:
     // Needs SDL's audio subsystem; throws std::runtime_error when no device opens.
     SdlAudio();
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    // Converts `frames` from `rate_hz` to the device's rate and queues them.
-    void queue(std::span<const StereoFrame> frames, double rate_hz);
+    // Converts the batches to the device's rate and queues them.
+    void queue(const std::vector<AudioBatch>& batches);
 
-private:
+  private:
     size_t queued_frames() const;
     size_t milliseconds_to_frames(int milliseconds) const;
 

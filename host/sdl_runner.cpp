@@ -36,7 +36,7 @@ struct SdlSession {
 // Keeps the wall clock in step with the virtual clock. After a stall (a dragged window, a
 // debugger) it starts counting afresh instead of racing to catch up.
 class Pacer {
-public:
+  public:
     void wait_for(VirtualTime time) {
         const auto now = WallClock::now();
         if (!start_) {
@@ -53,7 +53,7 @@ public:
         }
     }
 
-private:
+  private:
     static constexpr auto MAX_LAG = std::chrono::milliseconds(250);
 
     void restart(WallClock::time_point now, VirtualTime time) {
@@ -68,7 +68,7 @@ private:
 // Live keys on their way to the keyboard port. Keys taken by the window (Alt+Enter, F11) never
 // reach the machine, neither their press nor their release.
 class KeyInput {
-public:
+  public:
     KeyInput(Keyboard& keyboard, SdlWindow& window, std::function<bool(SDL_Scancode)> take_key)
         : keyboard_(keyboard), window_(window), take_key_(std::move(take_key)) {}
 
@@ -94,7 +94,7 @@ public:
         keyboard_.receive(pressed ? code->make : uint8_t(code->make | SCAN_BREAK_BIT));
     }
 
-private:
+  private:
     static bool is_window_key(const SDL_KeyboardEvent& event) {
         const SDL_Scancode key = event.keysym.scancode;
         const bool enter = key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
@@ -132,14 +132,13 @@ int run_sdl(Machine& machine, const Program& program, const SdlOptions& options)
     const SdlSession session(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     SdlWindow window(options.window);
     std::unique_ptr<SdlAudio> audio = options.audio ? open_audio() : nullptr;
-    GamePort* game_port = machine.game_port();
-    if (game_port != nullptr && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        game_port = nullptr;
+    std::optional<GameControllers> controllers;
+    if (machine.game_port() != nullptr && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        controllers.emplace(*machine.game_port());
     }
-    GameControllers controllers;
     KeyInput keys(machine.keyboard(), window, options.take_key);
     Pacer pacer;
-    std::vector<StereoFrame> sound;
+    std::vector<AudioBatch> sound;
     uint64_t frames = 0;
 
     const FrameSinkScope scope(machine);
@@ -151,13 +150,13 @@ int run_sdl(Machine& machine, const Program& program, const SdlOptions& options)
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) throw ProgramExit{STATUS_WINDOW_CLOSED};
             if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) keys.handle(event.key);
-            if (game_port != nullptr) controllers.handle(event, *game_port);
+            if (controllers) controllers->handle(event);
         }
 
         if (options.audio) {
             sound.clear();
-            const double rate_hz = options.audio(sound);
-            if (audio) audio->queue(sound, rate_hz);
+            options.audio(sound);
+            if (audio) audio->queue(sound);
         }
 
         ++frames;

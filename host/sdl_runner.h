@@ -8,7 +8,7 @@
 //
 //     Machine machine(config);
 //     SdlOptions options;
-//     options.audio = [&](std::vector<StereoFrame>& out) { ...append; return rate_hz; };
+//     options.audio = machine_audio(machine);  // the fitted card's sound, if any
 //     int status = run_sdl(machine, program, options);
 //     return exit_code_for(status);
 //

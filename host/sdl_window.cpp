@@ -15,12 +15,14 @@ namespace {
 int default_scale() {
     SDL_Rect desktop{};
     if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) return 2;
-    const int scale = std::min(desktop.w * 3 / 4 / PICTURE_BASE_WIDTH,
-                               desktop.h * 3 / 4 / PICTURE_BASE_HEIGHT);
+    const int scale =
+        std::min(desktop.w * 3 / 4 / PICTURE_BASE_WIDTH, desktop.h * 3 / 4 / PICTURE_BASE_HEIGHT);
     return std::max(scale, 1);
 }
 
-int ceil_div(int a, int b) { return (a + b - 1) / b; }
+int ceil_div(int a, int b) {
+    return (a + b - 1) / b;
+}
 
 }  // namespace
 
@@ -28,9 +30,9 @@ SdlWindow::SdlWindow(const WindowOptions& options) : integer_scaling_(options.in
     const int scale = options.scale > 0 ? options.scale : default_scale();
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, PICTURE_BASE_WIDTH * scale,
-                               PICTURE_BASE_HEIGHT * scale, flags);
+    window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         PICTURE_BASE_WIDTH * scale, PICTURE_BASE_HEIGHT * scale, flags);
     if (window_ == nullptr) fail("cannot open a window");
     SDL_SetWindowMinimumSize(window_, PICTURE_BASE_WIDTH, PICTURE_BASE_HEIGHT);
     // No vertical sync: the runner paces frames to the machine's 70 Hz itself.

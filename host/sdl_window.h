@@ -21,7 +21,7 @@ struct WindowOptions {
 };
 
 class SdlWindow {
-public:
+  public:
     // Needs SDL's video subsystem; throws std::runtime_error when no window can be made.
     explicit SdlWindow(const WindowOptions& options);
     ~SdlWindow();
@@ -31,7 +31,7 @@ public:
     void present(const Frame& frame);
     void toggle_fullscreen();
 
-private:
+  private:
     SDL_Texture* enlarged(const PictureRect& rect);
 
     bool integer_scaling_;

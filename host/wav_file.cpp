@@ -5,7 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-WavFile::WavFile(const std::filesystem::path& path, int rate_hz) : path_(path) {
+WavFile::WavFile(const std::filesystem::path& path, int rate_hz)
+    : path_(path), resampler_(rate_hz) {
     SF_INFO info{};
     info.samplerate = rate_hz;
     info.channels = 2;
@@ -16,7 +17,9 @@ WavFile::WavFile(const std::filesystem::path& path, int rate_hz) : path_(path) {
     }
 }
 
-WavFile::~WavFile() { sf_close(file_); }
+WavFile::~WavFile() {
+    sf_close(file_);
+}
 
 void WavFile::write(std::span<const StereoFrame> frames) {
     static_assert(sizeof(StereoFrame) == 2 * sizeof(short));
@@ -24,4 +27,10 @@ void WavFile::write(std::span<const StereoFrame> frames) {
     if (sf_writef_short(file_, reinterpret_cast<const short*>(frames.data()), count) != count) {
         throw std::runtime_error("cannot write " + path_.string() + ": " + sf_strerror(file_));
     }
+}
+
+void WavFile::write(const AudioBatch& batch) {
+    converted_.clear();
+    resampler_.convert(batch.frames, batch.rate_hz, converted_);
+    write(converted_);
 }

@@ -1,27 +1,33 @@
 // A 16-bit stereo WAV file written as audio arrives, for front ends that render to files.
-// The rate is a whole number of frames per second: resample a device's own rate first
-// (resampler.h) when it is not one.
+// Batches at other rates than the file's are converted on the way in (resampler.h).
 #pragma once
 
 #include <sndfile.h>
 
 #include <filesystem>
 #include <span>
+#include <vector>
 
 #include "host/audio_source.h"
+#include "host/resampler.h"
 
 class WavFile {
-public:
+  public:
+    static constexpr int DEFAULT_RATE_HZ = 44100;
+
     // Throws std::runtime_error when the file cannot be created.
-    WavFile(const std::filesystem::path& path, int rate_hz);
+    explicit WavFile(const std::filesystem::path& path, int rate_hz = DEFAULT_RATE_HZ);
     ~WavFile();
     WavFile(const WavFile&) = delete;
     WavFile& operator=(const WavFile&) = delete;
 
-    // Throws std::runtime_error when the frames cannot be written.
-    void write(std::span<const StereoFrame> frames);
+    // Each throws std::runtime_error when the frames cannot be written.
+    void write(std::span<const StereoFrame> frames);  // already at the file's rate
+    void write(const AudioBatch& batch);
 
-private:
+  private:
     SNDFILE* file_ = nullptr;
     std::filesystem::path path_;
+    Resampler resampler_;
+    std::vector<StereoFrame> converted_;
 };

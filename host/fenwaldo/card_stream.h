@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "host/audio_source.h"
@@ -24,7 +25,11 @@ public:
     double take(std::vector<StereoFrame>& out);
     // The same, as a runner's audio source (the stream must outlive it).
     AudioSource source() {
-        return [this](std::vector<StereoFrame>& out) { return take(out); };
+        return [this](std::vector<AudioBatch>& out) {
+            AudioBatch batch;
+            batch.rate_hz = take(batch.frames);
+            out.push_back(std::move(batch));
+        };
     }
 
 private:

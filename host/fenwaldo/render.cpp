@@ -41,7 +41,7 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
 
     HeadlessOptions headless;
     headless.audio = stream.source();
-    headless.on_audio = [&](std::span<const StereoFrame> audio, double) { wav.write(audio); };
+    headless.on_audio = [&](const AudioBatch& batch) { wav.write(batch.frames); };
     headless.on_frame = [&](const Frame& frame) {
         ++frames;
         scenes.see(frame);

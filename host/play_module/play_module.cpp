@@ -45,12 +45,13 @@ std::vector<uint8_t> samples_at_period(const DacOutput& output, VirtualTime peri
 
 // The tune's samples for the sound device, as 16-bit stereo at the mixer's rate.
 AudioSource dac_audio(SoundBlaster& card) {
-    return [&card](std::vector<StereoFrame>& out) {
+    return [&card](std::vector<AudioBatch>& out) {
+        AudioBatch batch{double(TIME_UNITS_PER_SECOND) / double(MIXER_PERIOD), {}};
         for (uint8_t sample : samples_at_period(card.take_output(), MIXER_PERIOD)) {
             const auto level = int16_t((int(sample) - 128) * 256);
-            out.push_back({level, level});
+            batch.frames.push_back({level, level});
         }
-        return double(TIME_UNITS_PER_SECOND) / double(MIXER_PERIOD);
+        out.push_back(std::move(batch));
     };
 }
 

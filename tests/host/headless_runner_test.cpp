@@ -79,24 +79,23 @@ TEST(HeadlessRunner, HandsOverTheAudioOfEveryFrameAndTheRest) {
     config.standard_output = &console;
     Machine machine(config);
     int calls = 0;
-    std::vector<StereoFrame> received;
+    std::vector<AudioBatch> received;
     HeadlessOptions options;
-    options.audio = [&](std::vector<StereoFrame>& out) {
+    options.audio = [&](std::vector<AudioBatch>& out) {
         ++calls;
-        out.push_back({int16_t(calls), int16_t(-calls)});
-        return 11025.0;
+        out.push_back({11025, {{int16_t(calls), 0}}});
+        out.push_back({22050, {{0, int16_t(calls)}}});
     };
-    options.on_audio = [&](std::span<const StereoFrame> frames, double rate_hz) {
-        EXPECT_EQ(rate_hz, 11025.0);
-        received.insert(received.end(), frames.begin(), frames.end());
-    };
+    options.on_audio = [&](const AudioBatch& batch) { received.push_back(batch); };
     int frames = 0;
     options.on_frame = [&](const Frame&) { ++frames; };
     EXPECT_EQ(run_headless(machine, colour_bars_main, options), COLOUR_BARS_EXIT_CODE);
-    // Once per frame, and once more for what was produced after the last one.
+    // Once per frame, and once more for what was produced after the last one; in order.
     EXPECT_EQ(calls, frames + 1);
-    ASSERT_EQ(received.size(), size_t(calls));
-    EXPECT_EQ(received.back(), (StereoFrame{int16_t(calls), int16_t(-calls)}));
+    ASSERT_EQ(received.size(), size_t(2 * calls));
+    EXPECT_EQ(received[received.size() - 2].rate_hz, 11025);
+    EXPECT_EQ(received.back().rate_hz, 22050);
+    EXPECT_EQ(received.back().frames.at(0), (StereoFrame{0, int16_t(calls)}));
 }
 
 }  // namespace

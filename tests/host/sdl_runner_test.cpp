@@ -42,10 +42,9 @@ TEST_F(SdlRunner, ScriptedEscapeEndsTheRunWithTheProgramsStatus) {
     int frames = 0;
     int audio_calls = 0;
     options.on_frame = [&](const Frame&) { ++frames; };
-    options.audio = [&](std::vector<StereoFrame>& out) {
+    options.audio = [&](std::vector<AudioBatch>& out) {
         ++audio_calls;
-        out.resize(out.size() + 142, StereoFrame{1000, -1000});
-        return 9943.0;
+        out.push_back({9943.0, std::vector<StereoFrame>(142, StereoFrame{1000, -1000})});
     };
     EXPECT_EQ(run_sdl(machine, colour_bars_main, options), COLOUR_BARS_EXIT_CODE);
     EXPECT_EQ(frames, 21);
