@@ -1,7 +1,9 @@
-// play-module FILE [--render out.wav] [--card sb|none] [--orders N | --seconds S]
+// play-module FILE [--render out.wav] [--card both|gus|sb|none] [--gus-memory KB]
+//                  [--orders N | --seconds S]
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -12,22 +14,34 @@ int main(int argc, char** argv) {
     PlayModuleOptions options;
     CLI::App app{
         "Plays a module of the system's own format, or a ProTracker-style module converted on\n"
-        "the way in, on the emulated PC's Sound Blaster."};
+        "the way in, on the emulated PC's sound card."};
     app.add_option("FILE", options.module, "the module file")->required();
     app.add_option("--render", options.render,
-                   "write the DAC's output to this 8-bit WAV file instead, as fast as possible");
-    std::string card = "sb";
-    app.add_option("--card", card, "the sound card fitted: sb (a Sound Blaster at 220h) or none")
-        ->check(CLI::IsMember({"sb", "none"}))
+                   "write the card's output to this WAV file instead, as fast as possible");
+    std::string card = "both";
+    app.add_option("--card", card,
+                   "the sound cards fitted: both (the UltraSound plays), gus (an UltraSound at "
+                   "240h), sb (a Sound Blaster at 220h) or none")
+        ->check(CLI::IsMember({"both", "gus", "sb", "none"}))
+        ->capture_default_str();
+    app.add_option("--gus-memory", options.gus_memory_kb, "the UltraSound's memory in KB")
+        ->check(CLI::IsMember({256, 512, 768, 1024}))
         ->capture_default_str();
     auto* orders = app.add_option("--orders", options.orders, "play this many order positions")
                        ->check(CLI::PositiveNumber);
     app.add_option("--seconds", options.seconds, "play this many seconds")
         ->check(CLI::PositiveNumber)
         ->excludes(orders);
-    app.footer("Without --orders or --seconds the tune plays until it would start over.");
+    app.footer(
+        "Without --orders or --seconds the tune plays until it would start over. ULTRASND and "
+        "BLASTER, when set, are passed to DOS and place the cards at the ports they name.");
     CLI11_PARSE(app, argc, argv);
-    options.card = card == "sb" ? Card::SoundBlaster : Card::None;
+    options.card = card == "both"  ? Card::Both
+                   : card == "gus" ? Card::Gus
+                   : card == "sb"  ? Card::SoundBlaster
+                                   : Card::None;
+    if (const char* setting = std::getenv("ULTRASND")) options.ultrasnd = setting;
+    if (const char* setting = std::getenv("BLASTER")) options.blaster = setting;
 
     options.live_line = isatty(options.render ? STDERR_FILENO : STDOUT_FILENO) != 0;
     try {

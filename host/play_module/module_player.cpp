@@ -72,6 +72,7 @@ void play_module_program(Pc& pc, const PlayerRequest& request, PlayerStatus& sta
     StopRule rule(request);
     sound_start(sound, 0);
     status.playing = true;
+    if (request.on_start) request.on_start();
     bool stop_at_row_end = false;
     uint32_t countdown_seen = s.row_countdown;
     while (true) {

@@ -21,6 +21,8 @@ struct PlayerRequest {
     uint64_t max_interrupts = 0;           // timer interrupts to play; 0 = no bound
     // Told after every row the sequencer reads: where a host shows progress or collects sound.
     std::function<void(const PlayerStatus&)> on_row;
+    // Told right after sound_start: the tune's sound begins here.
+    std::function<void()> on_start;
 };
 
 struct PlayerStatus {

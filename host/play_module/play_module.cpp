@@ -3,20 +3,25 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "host/audio_source.h"
 #include "host/play_module/dac_wav_file.h"
 #include "host/play_module/module_player.h"
 #include "host/run.h"
 #include "host/sdl_runner.h"
+#include "host/wav_file.h"
+#include "platform/gf1.h"
 #include "platform/machine.h"
 #include "platform/sound_blaster.h"
 #include "sound/core/sound_state.h"
+#include "sound/drivers/gus_driver.h"
 #include "sound/drivers/mixer.h"
 #include "tools/modconv/any_module.h"
 #include "tools/modconv/file_bytes.h"
@@ -24,10 +29,45 @@
 namespace {
 
 constexpr uint16_t SOUND_BLASTER_PORT = 0x220;
-constexpr const char* BLASTER_SETTING = "BLASTER=A220 I7 D1 T3";
+constexpr const char* BLASTER_SETTING = "A220 I7 D1 T3";
+constexpr uint16_t GUS_PORT = 0x240;
+constexpr const char* ULTRASND_SETTING = "240,3,3,5,5";
 constexpr const char* DOS_MODULE_NAME = "TUNE.MOD";
 constexpr VirtualTime MIXER_PERIOD = MIXER_TIMER_DIVISOR * PIT_CLOCK_UNITS;
 constexpr int WAV_RATE_HZ = PIT_CLOCK_HZ / MIXER_TIMER_DIVISOR;  // 9,943
+// The sound system runs the GF1 with 15 voices: 617,400 / 15 frames a second.
+constexpr uint32_t GUS_VOICES = 15;
+constexpr int GUS_WAV_RATE_HZ = Gf1Audio::VOICE_SLOTS_PER_SECOND / GUS_VOICES;  // 41,160
+
+bool has_gus(Card card) {
+    return card == Card::Both || card == Card::Gus;
+}
+bool has_sound_blaster(Card card) {
+    return card == Card::Both || card == Card::SoundBlaster;
+}
+
+// The base port a setting names: ULTRASND begins with it ("240,3,3,5,5"), BLASTER gives it
+// after "A" ("A220 I7 D1"). Cards sit at 0x200..0x2F0.
+std::optional<uint16_t> setting_port(const std::string& setting, bool after_a) {
+    size_t at = 0;
+    if (after_a) {
+        at = setting.find_first_of("Aa");
+        if (at == std::string::npos) return {};
+        ++at;
+    }
+    const char* first = setting.data() + at;
+    const char* last = setting.data() + setting.size();
+    unsigned port = 0;
+    const auto [end, error] = std::from_chars(first, last, port, 16);
+    if (error != std::errc{} || end - first != 3) return {};
+    if (port < 0x200 || port > 0x2F0 || port % 0x10 != 0) return {};
+    return uint16_t(port);
+}
+
+// The timer the playing card's driver runs, for turning times into interrupts.
+uint16_t timer_divisor(bool gus) {
+    return gus ? GUS_TIMER_DIVISOR : MIXER_TIMER_DIVISOR;
+}
 
 // The DAC samples of `output` taken `period` after the sample before them: at one timer rate.
 std::vector<uint8_t> samples_at_period(const DacOutput& output, VirtualTime period) {
@@ -96,8 +136,8 @@ const char* load_code_meaning(uint16_t code) {
     }
 }
 
-std::string elapsed_text(uint64_t interrupts) {
-    const uint64_t tenths = interrupts * MIXER_TIMER_DIVISOR * 10 / PIT_CLOCK_HZ;
+std::string elapsed_text(uint64_t interrupts, uint16_t divisor) {
+    const uint64_t tenths = interrupts * divisor * 10 / PIT_CLOCK_HZ;
     char text[32];
     std::snprintf(text, sizeof text, "%02u:%02u.%u", unsigned(tenths / 600),
                   unsigned(tenths / 10 % 60), unsigned(tenths % 10));
@@ -106,9 +146,10 @@ std::string elapsed_text(uint64_t interrupts) {
 
 std::string position_line(const PlayerStatus& status) {
     char text[96];
-    std::snprintf(text, sizeof text, "order %3u/%-3u  row %2u  pattern %3u  %s",
-                  unsigned(status.order), unsigned(status.song_length), unsigned(status.row),
-                  unsigned(status.pattern), elapsed_text(status.interrupts).c_str());
+    std::snprintf(
+        text, sizeof text, "order %3u/%-3u  row %2u  pattern %3u  %s", unsigned(status.order),
+        unsigned(status.song_length), unsigned(status.row), unsigned(status.pattern),
+        elapsed_text(status.interrupts, timer_divisor(status.device == DEVICE_GUS)).c_str());
     return text;
 }
 
@@ -136,12 +177,14 @@ PlayerRequest request_for(const PlayModuleOptions& options) {
     request.module_name = DOS_MODULE_NAME;
     request.max_orders = options.orders;
     if (options.seconds) {
-        const double interrupts = *options.seconds * PIT_CLOCK_HZ / MIXER_TIMER_DIVISOR;
+        const double interrupts =
+            *options.seconds * PIT_CLOCK_HZ / timer_divisor(has_gus(options.card));
         request.max_interrupts = std::max<uint64_t>(1, uint64_t(std::llround(interrupts)));
     }
     return request;
 }
 
+// Each fitted card gets its setting in the DOS environment and sits at the port it names.
 MachineConfig machine_config(const PlayModuleOptions& options, const TemporaryFolder& folder,
                              std::ostream& out, std::ostream& err) {
     MachineConfig config;
@@ -149,20 +192,95 @@ MachineConfig machine_config(const PlayModuleOptions& options, const TemporaryFo
     config.program_path = "C:\\PLAYMOD.EXE";
     config.standard_output = &out;
     config.standard_error = &err;
-    if (options.card == Card::SoundBlaster) {
-        config.sound_blaster_port = SOUND_BLASTER_PORT;
-        config.environment = {BLASTER_SETTING};
+    if (has_gus(options.card)) {
+        const std::string setting = options.ultrasnd.value_or(ULTRASND_SETTING);
+        config.gus_port = setting_port(setting, false).value_or(GUS_PORT);
+        config.gus_memory_kb = options.gus_memory_kb;
+        config.environment.push_back("ULTRASND=" + setting);
+    }
+    if (has_sound_blaster(options.card)) {
+        const std::string setting = options.blaster.value_or(BLASTER_SETTING);
+        config.sound_blaster_port = setting_port(setting, true).value_or(SOUND_BLASTER_PORT);
+        config.environment.push_back("BLASTER=" + setting);
     }
     return config;
 }
 
+// The card's settings as the user gave them must name a port the card can sit at.
+bool settings_usable(const PlayModuleOptions& options, std::ostream& err) {
+    if (has_gus(options.card) && options.ultrasnd && !setting_port(*options.ultrasnd, false)) {
+        err << "play-module: ULTRASND=" << *options.ultrasnd
+            << " names no card port (it begins with one, as in 240,3,3,5,5)\n";
+        return false;
+    }
+    if (has_sound_blaster(options.card) && options.blaster &&
+        !setting_port(*options.blaster, true)) {
+        err << "play-module: BLASTER=" << *options.blaster
+            << " names no card port (A and the port, as in A220 I7 D1)\n";
+        return false;
+    }
+    const uint32_t kb = options.gus_memory_kb;
+    if (kb == 0 || kb > 1024 || kb % 256 != 0) {
+        err << "play-module: the UltraSound's memory is 256, 512, 768 or 1024 KB, not " << kb
+            << '\n';
+        return false;
+    }
+    return true;
+}
+
+std::vector<StereoFrame> frames_of(const Gf1Audio& audio) {
+    std::vector<StereoFrame> frames;
+    frames.reserve(audio.frames());
+    for (size_t i = 0; i < audio.frames(); ++i)
+        frames.push_back({audio.samples[2 * i], audio.samples[2 * i + 1]});
+    return frames;
+}
+
+// The GF1's stream as the runner's audio. A batch that spans a change of the voice count keeps
+// only the frames at the newest rate.
+AudioSource gf1_audio(Gf1& card) {
+    return [&card](std::vector<StereoFrame>& out) {
+        std::vector<StereoFrame> frames;
+        uint32_t voices = card.active_voices();
+        for (const Gf1Audio& audio : card.collect()) {
+            if (audio.voices != voices) frames.clear();
+            const std::vector<StereoFrame> more = frames_of(audio);
+            frames.insert(frames.end(), more.begin(), more.end());
+            voices = audio.voices;
+        }
+        out.insert(out.end(), frames.begin(), frames.end());
+        return double(Gf1Audio::VOICE_SLOTS_PER_SECOND) / voices;
+    };
+}
+
+// The GF1's frames from sound_start on, at the rate the sound system runs it.
+std::function<void()> gus_recorder(Gf1& card, WavFile& wav) {
+    return [&card, &wav] {
+        for (const Gf1Audio& audio : card.collect())
+            if (audio.voices == GUS_VOICES) wav.write(frames_of(audio));
+    };
+}
+
+// Only the samples at the mixer's rate belong to the tune: the few taken at the standard rate
+// before the start and after the end are left out.
+std::function<void()> dac_recorder(SoundBlaster& card, DacWavFile& wav) {
+    return [&card, &wav] { wav.write(samples_at_period(card.take_output(), MIXER_PERIOD)); };
+}
+
 int render(Machine& machine, const Program& program, PlayerRequest& request,
            const PlayerStatus& status, const PlayModuleOptions& options, std::ostream& err) {
-    SoundBlaster& card = *machine.sound_blaster();
-    DacWavFile wav(*options.render, WAV_RATE_HZ);
-    // Only the samples at the mixer's rate belong to the tune: the few taken at the standard
-    // rate before the start and after the end are left out.
-    auto collect = [&] { wav.write(samples_at_period(card.take_output(), MIXER_PERIOD)); };
+    // With both cards fitted the sound system plays the UltraSound.
+    std::optional<WavFile> gus_wav;
+    std::optional<DacWavFile> dac_wav;
+    std::function<void()> collect;
+    if (Gf1* card = machine.gf1()) {
+        gus_wav.emplace(*options.render, GUS_WAV_RATE_HZ);
+        collect = gus_recorder(*card, *gus_wav);
+        request.on_start = [card] { card->collect(); };  // the set-up's silence is left out
+    } else {
+        dac_wav.emplace(*options.render, WAV_RATE_HZ);
+        collect = dac_recorder(*machine.sound_blaster(), *dac_wav);
+    }
     request.on_row = [&](const PlayerStatus& now) {
         collect();
         if (options.live_line)
@@ -181,7 +299,11 @@ int play(Machine& machine, const Program& program, PlayerRequest& request,
     };
     SdlOptions sdl;
     sdl.window.title = "play-module: " + options.module.filename().string();
-    if (SoundBlaster* card = machine.sound_blaster()) sdl.audio = dac_audio(*card);
+    if (Gf1* gus = machine.gf1()) {
+        sdl.audio = gf1_audio(*gus);
+    } else if (SoundBlaster* card = machine.sound_blaster()) {
+        sdl.audio = dac_audio(*card);
+    }
     const int result = run_sdl(machine, program, sdl);
     if (options.live_line) out << '\n';
     return result;
@@ -221,10 +343,11 @@ bool stage_module(const std::filesystem::path& module, const std::filesystem::pa
 
 int play_module(const PlayModuleOptions& options, std::ostream& out, std::ostream& err) {
     const std::string name = options.module.string();
-    if (options.render && options.card != Card::SoundBlaster) {
-        err << "play-module: --render records the Sound Blaster's output; it needs --card sb\n";
+    if (options.render && options.card == Card::None) {
+        err << "play-module: --render records a sound card's output; --card none has none\n";
         return 1;
     }
+    if (!settings_usable(options, err)) return 1;
     TemporaryFolder folder;
     if (!stage_module(options.module, folder.path() / DOS_MODULE_NAME, err)) return 1;
 

@@ -1,20 +1,29 @@
 // play-module: plays a module file of the system's own format, or a ProTracker-style module
-// converted on the way in, on the emulated PC, through the host's sound device or into an
-// 8-bit WAV file of the Sound Blaster DAC's own output.
+// converted on the way in, on the emulated PC, through the host's sound device or into a WAV
+// file of the card's own output: 16-bit stereo at the GF1's rate from the UltraSound, 8-bit
+// mono at the timer rate from the Sound Blaster's DAC.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
+#include <string>
 
-enum class Card { SoundBlaster, None };
+// The cards fitted. With both, the sound system chooses the UltraSound (ULTRASND comes first).
+enum class Card { Both, Gus, SoundBlaster, None };
 
 struct PlayModuleOptions {
     std::filesystem::path module;
-    // Headless, as fast as possible, into this WAV file at the timer interrupt rate.
+    // Headless, as fast as possible, into this WAV file of the playing card's output.
     std::optional<std::filesystem::path> render;
-    Card card = Card::SoundBlaster;
+    Card card = Card::Both;
+    uint32_t gus_memory_kb = 1024;  // 256, 512, 768 or 1024
+    // The host's ULTRASND and BLASTER settings: when set, DOS sees them in place of the
+    // defaults (ULTRASND=240,3,3,5,5 and BLASTER=A220 I7 D1 T3) and the fitted card sits at the
+    // port they name.
+    std::optional<std::string> ultrasnd;
+    std::optional<std::string> blaster;
     uint32_t orders = 0;            // order positions to play; 0 = until the song would repeat
     std::optional<double> seconds;  // or a time to play
     bool live_line = false;         // a position line (playing) or progress bar (rendering)

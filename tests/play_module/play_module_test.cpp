@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "host/audio_source.h"
 #include "tests/support/module_builder.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/tools/modconv/module_builder.h"
@@ -19,6 +20,7 @@ constexpr int ROW = 1200;  // interrupts per row at speed 6, tempo 125
 struct Wav {
     int rate_hz = 0;
     int format = 0;
+    int channels = 0;
     std::vector<uint8_t> samples;
 };
 
@@ -32,7 +34,9 @@ Wav read_wav(const std::filesystem::path& path) {
     }
     wav.rate_hz = info.samplerate;
     wav.format = info.format;
-    wav.samples.resize(size_t(info.frames) * size_t(info.channels));
+    wav.channels = info.channels;
+    const size_t bytes = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 ? 2 : 1;
+    wav.samples.resize(size_t(info.frames) * size_t(info.channels) * bytes);
     sf_read_raw(file, wav.samples.data(), sf_count_t(wav.samples.size()));
     sf_close(file);
     return wav;
@@ -53,10 +57,11 @@ struct PlayModuleTest : ::testing::Test {
     TemporaryFolder folder;
     std::ostringstream out, err;
 
-    PlayModuleOptions render(const ModuleBuilder& module) {
+    PlayModuleOptions render(const ModuleBuilder& module, Card card = Card::SoundBlaster) {
         PlayModuleOptions options;
         options.module = folder.write("my song.module", module.build());
         options.render = folder.path() / "out.wav";
+        options.card = card;
         return options;
     }
     int run(const PlayModuleOptions& options) { return play_module(options, out, err); }
@@ -181,6 +186,104 @@ TEST_F(PlayModuleTest, TheModulesFolderIsLeftAsItWas) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
         ++files;
     EXPECT_EQ(files, 1u);
+}
+
+// --- The UltraSound.
+
+constexpr double GUS_ROW_FRAMES = 150.0 * 954 * 41'160 / 1'193'182;  // 4,936.35
+// The first row is read on the 151st interrupt.
+constexpr size_t GUS_FIRST_ROW_FRAME = size_t(151.0 * 954 * 41'160 / 1'193'182);  // 4,969
+
+StereoFrame frame_of(const Wav& wav, size_t i) {
+    auto at = [&](size_t k) { return int16_t(wav.samples[k] | wav.samples[k + 1] << 8); };
+    return {at(4 * i), at(4 * i + 2)};
+}
+
+// The looping level 64 at volume 64 + 64 (0xEF40) and pan 8: the chip's gains 500 / 2,048 on
+// the left and 276 / 1,024 on the right of 16,384 give 4,000 and 4,416.
+TEST_F(PlayModuleTest, WithBothCardsTheUltrasoundPlaysIntoSixteenBitStereoAtItsRate) {
+    const PlayModuleOptions options = render(two_patterns(), Card::Both);
+    ASSERT_EQ(run(options), 0) << err.str();
+    const Wav wav = read_wav(*options.render);
+    EXPECT_EQ(wav.rate_hz, 41'160);
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const size_t frames = wav.samples.size() / 4;
+    // 129 row times: the first row is read after one, then 128 rows play (and the shutdown's
+    // few frames follow).
+    EXPECT_NEAR(double(frames), 129 * GUS_ROW_FRAMES, 20.0);
+    EXPECT_EQ(frame_of(wav, 0), (StereoFrame{0, 0}));
+    EXPECT_EQ(frame_of(wav, GUS_FIRST_ROW_FRAME - 10), (StereoFrame{0, 0}));
+    EXPECT_EQ(frame_of(wav, GUS_FIRST_ROW_FRAME + 10), (StereoFrame{4000, 4416}));
+    EXPECT_EQ(frame_of(wav, frames - 100), (StereoFrame{4000, 4416}));
+    EXPECT_NE(out.str().find("ULTRASND (port 240h)"), std::string::npos) << out.str();
+}
+
+TEST_F(PlayModuleTest, SecondsCountInTheUltrasoundsTimerInterrupts) {
+    PlayModuleOptions options = render(two_patterns(), Card::Gus);
+    options.seconds = 1.0;
+    ASSERT_EQ(run(options), 0) << err.str();
+    // 1,251 interrupts of 954 clocks.
+    EXPECT_NEAR(double(read_wav(*options.render).samples.size() / 4),
+                1'251.0 * 954 * 41'160 / 1'193'182, 20.0);
+}
+
+TEST_F(PlayModuleTest, TheHostsSettingsPlaceTheCards) {
+    const struct {
+        Card card;
+        std::optional<std::string> ultrasnd, blaster;
+        const char* console;
+    } cases[] = {
+        {Card::Both, "260,1,1,11,5", {}, "ULTRASND (port 260h)"},
+        {Card::SoundBlaster, "260,1,1,11,5", "A240 I5 D1", "BLASTER (port 240h)"},
+    };
+    for (const auto& c : cases) {
+        PlayModuleOptions options = render(two_patterns(), c.card);
+        options.ultrasnd = c.ultrasnd;
+        options.blaster = c.blaster;
+        options.orders = 1;
+        out.str("");
+        ASSERT_EQ(run(options), 0) << err.str();
+        EXPECT_NE(out.str().find(c.console), std::string::npos) << out.str();
+    }
+}
+
+TEST_F(PlayModuleTest, UnusableSettingsAreRefused) {
+    const struct {
+        std::optional<std::string> ultrasnd, blaster;
+        uint32_t gus_memory_kb;
+        const char* named;
+    } cases[] = {
+        {"24O,3,3,5,5", {}, 1024, "ULTRASND=24O"},
+        {{}, "I5 D1", 1024, "BLASTER=I5 D1"},
+        {{}, {}, 300, "300"},
+    };
+    for (const auto& c : cases) {
+        PlayModuleOptions options = render(two_patterns(), Card::Both);
+        options.ultrasnd = c.ultrasnd;
+        options.blaster = c.blaster;
+        options.gus_memory_kb = c.gus_memory_kb;
+        err.str("");
+        EXPECT_EQ(run(options), 1);
+        EXPECT_NE(err.str().find(c.named), std::string::npos) << err.str();
+    }
+}
+
+TEST_F(PlayModuleTest, AModuleLargerThanTheCardsMemoryDoesNotLoad) {
+    ModuleBuilder module = two_patterns();
+    module.sample(2, 65'535, 64).sample(3, 65'535, 64);  // 262 KB of samples
+    PlayModuleOptions options = render(module, Card::Gus);
+    options.gus_memory_kb = 256;
+    EXPECT_EQ(run(options), 1);
+    EXPECT_NE(err.str().find("load code 4"), std::string::npos) << err.str();
+    options.gus_memory_kb = 512;
+    options.orders = 1;
+    EXPECT_EQ(run(options), 0) << err.str();
+}
+
+TEST_F(PlayModuleTest, RenderingNeedsACard) {
+    EXPECT_EQ(run(render(two_patterns(), Card::None)), 1);
+    EXPECT_NE(err.str().find("--card none"), std::string::npos) << err.str();
 }
 
 }  // namespace
