@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/audio_source.h"
+#include "host/machine_audio.h"
 #include "host/play_module/dac_wav_file.h"
 #include "host/play_module/module_player.h"
 #include "host/run.h"
@@ -234,23 +235,6 @@ std::vector<StereoFrame> frames_of(const Gf1Audio& audio) {
     for (size_t i = 0; i < audio.frames(); ++i)
         frames.push_back({audio.samples[2 * i], audio.samples[2 * i + 1]});
     return frames;
-}
-
-// The GF1's stream as the runner's audio. A batch that spans a change of the voice count keeps
-// only the frames at the newest rate.
-AudioSource gf1_audio(Gf1& card) {
-    return [&card](std::vector<StereoFrame>& out) {
-        std::vector<StereoFrame> frames;
-        uint32_t voices = card.active_voices();
-        for (const Gf1Audio& audio : card.collect()) {
-            if (audio.voices != voices) frames.clear();
-            const std::vector<StereoFrame> more = frames_of(audio);
-            frames.insert(frames.end(), more.begin(), more.end());
-            voices = audio.voices;
-        }
-        out.insert(out.end(), frames.begin(), frames.end());
-        return double(Gf1Audio::VOICE_SLOTS_PER_SECOND) / voices;
-    };
 }
 
 // The GF1's frames from sound_start on, at the rate the sound system runs it.
