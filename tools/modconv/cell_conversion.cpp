@@ -1,6 +1,7 @@
 #include "tools/modconv/cell_conversion.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "tools/modconv/period_table.h"
 
@@ -225,6 +226,94 @@ PatternCell convert_cell(const TrackerCell& in, uint8_t row_speed, ChannelMemory
     return out;
 }
 
+namespace {
+
+// A position jump takes over a break in the same row, since a break here would override the
+// jump completely; exact when the tracker would have gone to row 0.
+void drop_breaks_beside_a_jump(std::span<PatternCell> out, ConversionReport& report) {
+    bool jump = false;
+    bool had_break = false;
+    uint8_t break_row = 0;  // in the tracker a jump resets it, a later break sets it
+    for (const PatternCell& cell : out) {
+        if (cell.command == POSITION_JUMP) {
+            jump = true;
+            break_row = 0;
+        } else if (cell.command == PATTERN_BREAK) {
+            had_break = true;
+            break_row = cell.parameter;
+        }
+    }
+    if (!jump || !had_break) return;
+    for (PatternCell& cell : out) {
+        if (cell.command == PATTERN_BREAK) set(cell, 0, 0);
+    }
+    if (break_row != 0) report.add(Approximation::JumpWithBreakRow);
+}
+
+bool is_pattern_delay(const PatternCell& c) {
+    return c.command == EXTENDED && c.parameter >> 4 == PATTERN_DELAY;
+}
+
+bool is_timing_command(const PatternCell& c) {
+    return c.command == SPEED_TEMPO || is_pattern_delay(c);
+}
+
+// Effects that fix moments of the row from the row time left when their channel is read.
+bool uses_row_time(const PatternCell& c) {
+    if (c.command == ARPEGGIO) return c.parameter != 0;
+    if (c.command != EXTENDED) return false;
+    const int x = c.parameter >> 4;
+    return x == RETRIGGER || x == NOTE_CUT || x == NOTE_DELAY;
+}
+
+// Whether a command read before a speed or tempo command (or a pattern delay) would see other
+// row timing than the tracker gives it: the delay itself, timed effects, and the vibrato and
+// tremolo that pace themselves by the tick length.
+bool affected_by_a_later(const PatternCell& c, const PatternCell& timing) {
+    if (uses_row_time(c)) return true;
+    if (timing.command != SPEED_TEMPO) return false;
+    return is_pattern_delay(c) || c.command == VIBRATO || c.command == TREMOLO;
+}
+
+bool order_matters(std::span<const PatternCell> out) {
+    for (size_t t = 0; t < out.size(); ++t) {
+        if (!is_timing_command(out[t])) continue;
+        for (size_t c = 0; c < t; ++c) {
+            if (affected_by_a_later(out[c], out[t])) return true;
+        }
+    }
+    return false;
+}
+
+// Speed, tempo and pattern delay set the row time for the channels read after them, and a speed
+// or tempo command resets a delay read before it; in the tracker they act on the whole row. They
+// do nothing channel by channel, so where the order matters they move to the earliest free
+// command slots: speed and tempo first, then the delay.
+void move_timing_commands_first(std::span<PatternCell> out, ConversionReport& report) {
+    if (!order_matters(out)) return;
+    std::vector<PatternCell> timing;
+    for (const PatternCell& cell : out) {
+        if (cell.command == SPEED_TEMPO) timing.push_back(cell);
+    }
+    for (const PatternCell& cell : out) {
+        if (is_pattern_delay(cell)) timing.push_back(cell);
+    }
+    for (PatternCell& cell : out) {
+        if (is_timing_command(cell)) set(cell, 0, 0);
+    }
+    size_t next = 0;
+    for (PatternCell& cell : out) {
+        if (next == timing.size()) break;
+        if (cell.command == 0 && cell.parameter == 0) {
+            set(cell, timing[next].command, timing[next].parameter);
+            ++next;
+        }
+    }
+    if (order_matters(out)) report.add(Approximation::TimedEffectBeforeTiming);
+}
+
+}  // namespace
+
 void convert_row(std::span<const TrackerCell> row, std::span<PatternCell> out, SongMemory& memory,
                  ConversionReport& report) {
     // The last speed command of the row sets the ticks of this very row.
@@ -232,29 +321,12 @@ void convert_row(std::span<const TrackerCell> row, std::span<PatternCell> out, S
         if (cell.command == SPEED_TEMPO && cell.parameter != 0 && cell.parameter < 32)
             memory.speed = cell.parameter;
     }
-    bool jump = false;
-    uint8_t break_row = 0;  // a jump resets it, a later break sets it
     for (size_t c = 0; c < row.size(); ++c) {
         out[c] = convert_cell(row[c], memory.speed, memory.channels[c], report);
-        if (out[c].command == POSITION_JUMP) {
-            jump = true;
-            break_row = 0;
-        } else if (out[c].command == PATTERN_BREAK) {
-            break_row = out[c].parameter;
-        }
     }
-    if (!jump) return;
-    // A break in the same row would override the jump completely here, so the jump alone stays:
-    // exact when the tracker would have gone to row 0.
-    bool had_break = false;
-    for (PatternCell& cell : out.first(row.size())) {
-        if (cell.command == PATTERN_BREAK) {
-            cell.command = 0;
-            cell.parameter = 0;
-            had_break = true;
-        }
-    }
-    if (had_break && break_row != 0) report.add(Approximation::JumpWithBreakRow);
+    const std::span<PatternCell> cells = out.first(row.size());
+    drop_breaks_beside_a_jump(cells, report);
+    move_timing_commands_first(cells, report);
 }
 
 }  // namespace modconv

@@ -32,8 +32,9 @@ struct SongMemory {
 PatternCell convert_cell(const TrackerCell& cell, uint8_t row_speed, ChannelMemory& memory,
                          ConversionReport& report);
 
-// One row of up to eight cells: the row's speed change applies to the whole row, and a
-// position jump takes over a pattern break of the same row.
+// One row of up to eight cells: the row's speed change applies to the whole row, a position
+// jump takes over a pattern break of the same row, and speed, tempo and pattern delay commands
+// move ahead of the channels' own commands.
 void convert_row(std::span<const TrackerCell> row, std::span<PatternCell> out, SongMemory& memory,
                  ConversionReport& report);
 

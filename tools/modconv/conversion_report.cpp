@@ -50,6 +50,10 @@ std::string describe(Approximation what, uint32_t n) {
         case Approximation::JumpWithBreakRow:
             return "position jump and pattern break in one row: " + counted(n, "row", "rows") +
                    " lost the break row";
+        case Approximation::TimedEffectBeforeTiming:
+            return "speed, tempo or pattern delay that could not move ahead of a channel's timed "
+                   "effect in the same row: " +
+                   counted(n, "row", "rows");
         case Approximation::FilterDropped:
             return "E0x filter: " + cells(n) + " dropped";
         case Approximation::GlissandoDropped:

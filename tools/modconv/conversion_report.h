@@ -23,6 +23,7 @@ enum class Approximation {
     SpeedZeroDropped,
     BreakPastLastRow,
     JumpWithBreakRow,
+    TimedEffectBeforeTiming,
     FilterDropped,
     GlissandoDropped,
     FinetuneCommandDropped,

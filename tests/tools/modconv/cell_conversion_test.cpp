@@ -238,6 +238,57 @@ TEST(RowConversion, JumpTakesOverABreakInTheSameRow) {
     }
 }
 
+// Speed, tempo and pattern delay move ahead of what depends on the row time, where free
+// command slots allow.
+TEST(RowConversion, TimingCommandsMoveAheadWhereTheOrderMatters) {
+    const PatternCell none{0, NONE, 0, 0};
+    auto cmd = [](uint8_t command, uint8_t parameter) {
+        return PatternCell{0, NONE, command, parameter};
+    };
+    struct Case {
+        const char* name;
+        std::vector<TrackerCell> row;
+        std::vector<PatternCell> out;
+        uint32_t reported;
+    };
+    const Case cases[] = {
+        {"a speed after a pattern delay would cancel it",
+         {{0, 0, 0xE, 0xE5}, {}, {}, {0, 0, 0xF, 0x1F}},
+         {cmd(0xF, 0x1F), cmd(0xE, 0xE6), none, none},
+         0},
+        {"speed moves ahead of a note cut",
+         {{}, {0, 0, 0xE, 0xC2}, {0, 0, 0xF, 0x03}, {}},
+         {cmd(0xF, 0x03), cmd(0xE, 0xC2), none, none},
+         0},
+        {"no free slot ahead of the note cut",
+         {{0, 0, 0xE, 0xC2}, {}, {0, 0, 0xF, 0x03}, {}},
+         {cmd(0xE, 0xC2), cmd(0xF, 0x03), none, none},
+         1},
+        {"a tempo after a vibrato",
+         {{0, 0, 0x4, 0x37}, {0, 0, 0xA, 0x01}, {0, 0, 0xF, 0x7D}, {}},
+         {cmd(0x4, 0x37), cmd(0xA, 0x01), cmd(0xF, 0x7D), none},
+         1},
+        {"speed ahead already, tempo behind the note cut",
+         {{0, 0, 0xF, 0x03}, {0, 0, 0xE, 0xC2}, {}, {0, 0, 0xF, 0x7D}},
+         {cmd(0xF, 0x03), cmd(0xE, 0xC2), cmd(0xF, 0x7D), none},
+         1},
+        {"speed and tempo ahead already",
+         {{0, 0, 0xF, 0x03}, {0, 0, 0xF, 0x7D}, {0, 0, 0xE, 0xC2}, {}},
+         {cmd(0xF, 0x03), cmd(0xF, 0x7D), cmd(0xE, 0xC2), none},
+         0},
+        {"nothing depends on the order",
+         {{0, 0, 0xA, 0x01}, {}, {0, 0, 0xF, 0x03}, {0, 0, 0xE, 0xE1}},
+         {cmd(0xA, 0x01), none, cmd(0xF, 0x03), cmd(0xE, 0xE2)},
+         0},
+    };
+    for (const Case& c : cases) {
+        SongMemory memory;
+        ConversionReport report;
+        EXPECT_EQ(convert_one_row(c.row, memory, report), c.out) << c.name;
+        EXPECT_EQ(report.count(Approximation::TimedEffectBeforeTiming), c.reported) << c.name;
+    }
+}
+
 TEST(RowConversion, BreakWithoutJumpStays) {
     SongMemory memory;
     ConversionReport report;

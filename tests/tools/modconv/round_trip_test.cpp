@@ -46,7 +46,8 @@ TrackerModule song_with_flow_commands() {
     put(0, 0, 0, 0xF, 0x03);   // speed 3
     put(0, 4, 2, 0xD, 0x12);   // break to row 12 (decimal) of the next position
     put(1, 12, 1, 0xF, 0x06);  // speed 6
-    put(1, 13, 3, 0xE, 0xE2);  // the row plays three times
+    put(1, 13, 0, 0xE, 0xE2);  // the row plays three times,
+    put(1, 13, 3, 0xF, 0x06);  // whichever channel holds the speed
     put(1, 20, 0, 0xE, 0x60);  // loop start
     put(1, 22, 0, 0xE, 0x62);  // back to row 20 twice more
     put(1, 23, 1, 0xF, 100);   // tempo 100
