@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/dos_arena.h"
+#include "fuzz/promise.h"
 #include "fuzz/scratch_folder.h"
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
@@ -28,13 +30,6 @@
 #include "platform/machine.h"
 
 namespace {
-
-// A broken promise names its line, then ends the run for the fuzzer to report.
-void expect(bool promise, unsigned line = __builtin_LINE()) {
-    if (promise) return;
-    std::fprintf(stderr, "broken promise at dos_fuzz.cpp:%u\n", line);
-    std::abort();
-}
 
 // The files DOS can see, each with bytes that tell it and the position apart.
 struct VisibleFile {
@@ -76,11 +71,6 @@ struct Folder {
 const Folder& folder() {
     static const Folder instance;
     return instance;
-}
-
-size_t host_open_files() {
-    return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                std::filesystem::directory_iterator{}));
 }
 
 constexpr std::array<const char*, 16> NAMES = {
@@ -453,17 +443,10 @@ class Session {
     bool arena_intact_ = true;
 };
 
-// After the program has ended: none of the blocks in the chain belongs to it.
+// After the program has ended: the chain is whole and none of its blocks belongs to it.
 void expect_blocks_released(const Machine& machine, uint16_t psp) {
-    uint32_t mcb = DosProcess::FIRST_MCB;
-    while (true) {
-        const uint8_t type = machine.peek8(uint16_t(mcb), 0);
-        expect(type == DosMemory::MORE || type == DosMemory::LAST);
-        expect(machine.peek16(uint16_t(mcb), 1) != psp);
-        if (type == DosMemory::LAST) break;
-        mcb += 1u + machine.peek16(uint16_t(mcb), 3);
-        expect(mcb < DosProcess::ARENA_END);
-    }
+    expect(!arena_blocks(machine).empty());
+    expect(blocks_owned_by(machine, psp).empty());
 }
 
 // A second program on the same machine finds every handle free.

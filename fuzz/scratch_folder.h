@@ -1,10 +1,11 @@
-// A host folder of the fuzz process's own, made on first use and removed when the process
-// ends, for the files a target puts in front of the emulated DOS.
+// A host folder of the fuzz process's own, removed when the process ends, for the files a
+// target puts in front of the emulated DOS.
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <span>
 #include <string>
 #include <system_error>
@@ -37,3 +38,9 @@ class ScratchFolder {
   private:
     std::filesystem::path path_;
 };
+
+// The files the host process has open, to see that a run leaves none behind.
+inline size_t host_open_files() {
+    return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                std::filesystem::directory_iterator{}));
+}

@@ -1,0 +1,139 @@
+// The sound system under any module: the input is appended to the program file and loaded on
+// each device in turn (Sound Blaster, UltraSound, silent); a module the loader takes plays for
+// 20,000 timer interrupts while the foreground composes frames as the first scene does.
+//
+// Promises: the loader answers LOAD_OK or a refusal the device can give (bad format, and refused
+// DOS memory on the software paths or too little card memory on the UltraSound); while the tune
+// plays, interrupts keep coming and the song stays inside its tables; sound_shutdown puts the
+// timer vector back and gives every DOS block back; when the program ends it holds no block
+// and the host has no file left open.
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "demo/demo_main.h"
+#include "demo/glow_scene.h"
+#include "demo/screen.h"
+#include "demo/text_lines.h"
+#include "fuzz/dos_arena.h"
+#include "fuzz/promise.h"
+#include "fuzz/scratch_folder.h"
+#include "platform/machine.h"
+#include "sound/core/sound.h"
+
+namespace {
+
+constexpr uint32_t MODULE_OFFSET = 100;  // program bytes ahead of the module
+constexpr uint64_t PLAYED_INTERRUPTS = 20'000;
+constexpr uint8_t TIMER_VECTOR = 8;
+
+struct Device {
+    uint8_t type;
+    std::optional<uint16_t> sound_blaster_port;
+    std::optional<uint16_t> gus_port;
+    const char* environment;
+    uint16_t refused_memory;  // the load code for memory this device cannot give
+    uint16_t divisor;         // of the timer while the tune plays
+};
+
+constexpr std::array<Device, 3> DEVICES = {{
+    {DEVICE_SB, 0x220, std::nullopt, "BLASTER=A220 I7 D1 T3", LOAD_NO_MEMORY, 120},
+    {DEVICE_GUS, std::nullopt, 0x240, "ULTRASND=240,1,1,11,7", LOAD_NO_GUS_MEMORY, 954},
+    {DEVICE_SILENT, std::nullopt, std::nullopt, "", LOAD_NO_MEMORY, 120},
+}};
+
+void expect_song_in_range(const SoundState& s) {
+    expect(s.song_length >= 1 && s.song_length <= 128);
+    expect(s.order_position < s.song_length);
+    expect(s.row_counter < 64);
+    expect(s.current_order < s.song_length);
+    expect(s.current_row < 64);
+    expect(s.current_pattern == s.order_table[s.current_order]);
+    for (size_t c = 0; c < MUSIC_CHANNELS; ++c) {
+        expect(s.volume[c] <= 64);
+        expect(s.instrument[c] <= 31);
+        expect(s.vibrato_position[c] < 256);
+        expect(s.tremolo_position[c] < 128);
+    }
+}
+
+// One frame of the first scene: the glow on its path, the fading trail, the text line, shown
+// at the next retrace.
+void compose_frame(Presentation& p) {
+    p.state.sprite_offset = uint16_t(path_word(p.state.path_index) - PATH_TO_SPRITE_CORNER);
+    blend_sprite_max(p);
+    decay_frame(p);
+    draw_text_line(p, TEXT_LINES[0]);
+    wait_vertical_retrace(p);
+    present_frame(p);
+    p.state.path_index = uint16_t((p.state.path_index + PATH_STEP) & PATH_INDEX_MASK);
+}
+
+void play(Machine& machine, Pc& pc, const Device& device) {
+    pc.dos_resize(pc.psp_segment(), PROGRAM_PARAGRAPHS);  // as the demo gives memory back
+    auto sound = std::make_unique<SoundContext>(pc);
+    expect(sound_init(*sound, INIT_QUIET) == device.type);
+    const uint16_t result = sound_load_module(*sound, MODULE_OFFSET);
+    if (result != LOAD_OK) {
+        expect(result == LOAD_BAD_FORMAT || result == device.refused_memory);
+        pc.dos_exit(1);
+    }
+
+    const FarPtr system_timer = pc.get_vector(TIMER_VECTOR);
+    sound_start(*sound, 0);
+    auto presentation = std::make_unique<Presentation>(pc);
+    select_display_mode(*presentation, MODE_GRAPHICS);
+    const uint64_t started = machine.timer_interrupts_delivered();
+    // Twice the time the interrupts take at the driver's rate, in case some are lost.
+    const VirtualTime deadline =
+        machine.now() + 2 * VirtualTime(PLAYED_INTERRUPTS) * device.divisor * PIT_CLOCK_UNITS;
+    while (machine.timer_interrupts_delivered() - started < PLAYED_INTERRUPTS) {
+        compose_frame(*presentation);
+        expect_song_in_range(sound->state);
+        expect(machine.now() < deadline);
+    }
+
+    sound_shutdown(*sound, 0);
+    expect(pc.get_vector(TIMER_VECTOR) == system_timer);
+    // What the program holds now is what it held before the load: its environment and itself.
+    const std::vector<ArenaBlock> held = blocks_owned_by(pc, pc.psp_segment());
+    expect(held.size() == 2 && held[0].segment == DosProcess::ENVIRONMENT_SEGMENT &&
+           held[1].segment == pc.psp_segment() && held[1].size == PROGRAM_PARAGRAPHS);
+    pc.dos_exit(0);
+}
+
+void run_on(const Device& device, const ScratchFolder& folder) {
+    MachineConfig config;
+    config.dos_directory = folder.path();
+    config.standard_output = nullptr;
+    config.standard_error = nullptr;
+    config.sound_blaster_port = device.sound_blaster_port;
+    config.gus_port = device.gus_port;
+    config.gus_memory_kb = 256;  // the smallest card, so the refusal is within reach
+    if (*device.environment) config.environment = {device.environment};
+    Machine machine(config);
+    uint16_t psp = 0;
+    machine.run([&](Pc& pc) {
+        psp = pc.psp_segment();
+        play(machine, pc, device);
+    });
+    expect(!arena_blocks(machine).empty());
+    expect(blocks_owned_by(machine, psp).empty());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const ScratchFolder folder;
+    std::vector<uint8_t> program_file(MODULE_OFFSET, 0x90);
+    program_file.insert(program_file.end(), data, data + size);
+    folder.write("FENWALDO.EXE", program_file);
+
+    const size_t host_files_before = host_open_files();
+    for (const Device& device : DEVICES) run_on(device, folder);
+    expect(host_open_files() == host_files_before);
+    return 0;
+}
