@@ -1,5 +1,6 @@
 // Fenwaldo.exe: the demo's front end. Opens a window and runs the presentation on an emulated
 // PC, or with --render runs it headless and writes its frames, sound and a summary to files.
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
@@ -28,7 +29,13 @@ void explain_load_failure(const MachineConfig& config) {
 int main(int argc, char** argv) {
     ParsedOptions parsed = parse_options(argc, argv);
     if (!parsed.options) return parsed.exit_code;
-    const DemoOptions& options = *parsed.options;
+    DemoOptions& options = *parsed.options;
+    if (const char* setting = std::getenv("ULTRASND")) options.cards.ultrasnd = setting;
+    if (const char* setting = std::getenv("BLASTER")) options.cards.blaster = setting;
+    if (const std::string problem = card_setup_problem(options.cards); !problem.empty()) {
+        std::cerr << "Fenwaldo: " << problem << "\n";
+        return EXIT_BAD_OPTIONS;
+    }
     try {
         MachineConfig config = machine_config(options, program_folder(argv[0]));
         return options.render_directory ? render_to_files(options, config) : run_in_window(options, config);

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint16_t SOUND_BLASTER_PORT = 0x220;
-
 FrameSelection parse_frames(const std::string& list) {
     FrameSelection selection;
     if (list == "all") {
@@ -35,7 +33,7 @@ ParsedOptions parse_options(int argc, char** argv) {
                  "Alt+Enter or F11 toggles fullscreen.",
                  "Fenwaldo.exe");
     DemoOptions options;
-    std::string render, frames, keys, dos_directory;
+    std::string render, frames, keys, dos_directory, card = "both";
     app.add_option("--render", render, "Run headless as fast as possible and write DIR/audio.wav, "
                                        "the frames chosen with --frames and a summary")
         ->option_text("DIR");
@@ -48,9 +46,15 @@ ParsedOptions parse_options(int argc, char** argv) {
                    "End a headless run after this many virtual seconds (default 600)")
         ->check(CLI::PositiveNumber)
         ->option_text("S");
-    app.add_option("--card", options.card, "The sound card fitted: sb (Sound Blaster at 220h) or none")
-        ->check(CLI::IsMember({"sb", "none"}))
+    app.add_option("--card", card,
+                   "The sound cards fitted: both (default; the UltraSound plays), gus (UltraSound at "
+                   "240h), sb (Sound Blaster at 220h) or none. ULTRASND and BLASTER, when set, are "
+                   "passed to DOS and place the cards at the ports they name")
+        ->check(CLI::IsMember({"both", "gus", "sb", "none"}))
         ->option_text("CARD");
+    app.add_option("--gus-memory", options.cards.gus_memory_kb, "The UltraSound's memory (default 1024)")
+        ->check(CLI::IsMember({256, 512, 768, 1024}))
+        ->option_text("KB");
     app.add_option("--dos-dir", dos_directory,
                    "The DOS current directory, where Fenwaldo.exe is looked for "
                    "(default: the folder that holds this program)")
@@ -63,6 +67,7 @@ ParsedOptions parse_options(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
+        options.cards.card = *card_named(card);
         if (!render.empty()) options.render_directory = render;
         if (!dos_directory.empty()) options.dos_directory = dos_directory;
         if (!frames.empty()) {
@@ -86,10 +91,7 @@ ParsedOptions parse_options(int argc, char** argv) {
 MachineConfig machine_config(const DemoOptions& options, const std::filesystem::path& program_folder) {
     MachineConfig config;
     config.dos_directory = options.dos_directory.value_or(program_folder);
-    if (options.card == "sb") {
-        config.sound_blaster_port = SOUND_BLASTER_PORT;
-        config.environment.push_back("BLASTER=A220 I7 D1 T3");
-    }
+    fit_cards(config, options.cards);
     config.key_script = options.keys;
     return config;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/sound_cards.h"
 #include "platform/machine.h"
 
 constexpr const char* FENWALDO_VERSION = "1.0";
@@ -25,7 +26,7 @@ struct DemoOptions {
     FrameSelection frames;
     std::vector<KeyEvent> keys;
     double max_seconds = 600;  // virtual, headless runs only
-    std::string card = "sb";   // sb or none
+    CardSetup cards;  // both by default: the UltraSound plays
     std::optional<std::filesystem::path> dos_directory;
     bool fullscreen = false;
     int scale = 0;
@@ -40,5 +41,5 @@ struct ParsedOptions {
 ParsedOptions parse_options(int argc, char** argv);
 
 // The machine the demo runs on: its DOS current directory (by default `program_folder`, the
-// folder that holds the program file), the card and its environment, the scripted keys.
+// folder that holds the program file), the cards and their environment, the scripted keys.
 MachineConfig machine_config(const DemoOptions& options, const std::filesystem::path& program_folder);

@@ -8,6 +8,7 @@
 #include "demo/demo_main.h"
 #include "host/fenwaldo/card_stream.h"
 #include "host/fenwaldo/runs.h"
+#include "host/machine_audio.h"
 #include "host/png_file.h"
 #include "host/sdl_runner.h"
 
@@ -39,7 +40,11 @@ int run_in_window(const DemoOptions& options, const MachineConfig& config) {
     SdlOptions sdl;
     sdl.window.fullscreen = options.fullscreen;
     sdl.window.scale = options.scale;
-    if (machine.sound_blaster()) sdl.audio = stream.source();
+    if (Gf1* card = machine.gf1()) {
+        sdl.audio = gf1_audio(*card);  // with both cards fitted the UltraSound plays
+    } else if (machine.sound_blaster()) {
+        sdl.audio = stream.source();
+    }
     sdl.on_frame = [&](const Frame& frame) { *last_frame = frame; };
     sdl.take_key = [&](SDL_Scancode key) {
         if (key != SDL_SCANCODE_F12) return false;

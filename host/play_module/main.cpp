@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
                    "240h), sb (a Sound Blaster at 220h) or none")
         ->check(CLI::IsMember({"both", "gus", "sb", "none"}))
         ->capture_default_str();
-    app.add_option("--gus-memory", options.gus_memory_kb, "the UltraSound's memory in KB")
+    app.add_option("--gus-memory", options.cards.gus_memory_kb, "the UltraSound's memory in KB")
         ->check(CLI::IsMember({256, 512, 768, 1024}))
         ->capture_default_str();
     auto* orders = app.add_option("--orders", options.orders, "play this many order positions")
@@ -36,12 +36,9 @@ int main(int argc, char** argv) {
         "Without --orders or --seconds the tune plays until it would start over. ULTRASND and "
         "BLASTER, when set, are passed to DOS and place the cards at the ports they name.");
     CLI11_PARSE(app, argc, argv);
-    options.card = card == "both"  ? Card::Both
-                   : card == "gus" ? Card::Gus
-                   : card == "sb"  ? Card::SoundBlaster
-                                   : Card::None;
-    if (const char* setting = std::getenv("ULTRASND")) options.ultrasnd = setting;
-    if (const char* setting = std::getenv("BLASTER")) options.blaster = setting;
+    options.cards.card = *card_named(card);
+    if (const char* setting = std::getenv("ULTRASND")) options.cards.ultrasnd = setting;
+    if (const char* setting = std::getenv("BLASTER")) options.cards.blaster = setting;
 
     options.live_line = isatty(options.render ? STDERR_FILENO : STDOUT_FILENO) != 0;
     try {

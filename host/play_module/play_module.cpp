@@ -3,7 +3,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -29,41 +28,12 @@
 
 namespace {
 
-constexpr uint16_t SOUND_BLASTER_PORT = 0x220;
-constexpr const char* BLASTER_SETTING = "A220 I7 D1 T3";
-constexpr uint16_t GUS_PORT = 0x240;
-constexpr const char* ULTRASND_SETTING = "240,3,3,5,5";
 constexpr const char* DOS_MODULE_NAME = "TUNE.MOD";
 constexpr VirtualTime MIXER_PERIOD = MIXER_TIMER_DIVISOR * PIT_CLOCK_UNITS;
 constexpr int WAV_RATE_HZ = PIT_CLOCK_HZ / MIXER_TIMER_DIVISOR;  // 9,943
 // The sound system runs the GF1 with 15 voices: 617,400 / 15 frames a second.
 constexpr uint32_t GUS_VOICES = 15;
 constexpr int GUS_WAV_RATE_HZ = Gf1Audio::VOICE_SLOTS_PER_SECOND / GUS_VOICES;  // 41,160
-
-bool has_gus(Card card) {
-    return card == Card::Both || card == Card::Gus;
-}
-bool has_sound_blaster(Card card) {
-    return card == Card::Both || card == Card::SoundBlaster;
-}
-
-// The base port a setting names: ULTRASND begins with it ("240,3,3,5,5"), BLASTER gives it
-// after "A" ("A220 I7 D1"). Cards sit at 0x200..0x2F0.
-std::optional<uint16_t> setting_port(const std::string& setting, bool after_a) {
-    size_t at = 0;
-    if (after_a) {
-        at = setting.find_first_of("Aa");
-        if (at == std::string::npos) return {};
-        ++at;
-    }
-    const char* first = setting.data() + at;
-    const char* last = setting.data() + setting.size();
-    unsigned port = 0;
-    const auto [end, error] = std::from_chars(first, last, port, 16);
-    if (error != std::errc{} || end - first != 3) return {};
-    if (port < 0x200 || port > 0x2F0 || port % 0x10 != 0) return {};
-    return uint16_t(port);
-}
 
 // The timer the playing card's driver runs, for turning times into interrupts.
 uint16_t timer_divisor(bool gus) {
@@ -179,13 +149,12 @@ PlayerRequest request_for(const PlayModuleOptions& options) {
     request.max_orders = options.orders;
     if (options.seconds) {
         const double interrupts =
-            *options.seconds * PIT_CLOCK_HZ / timer_divisor(has_gus(options.card));
+            *options.seconds * PIT_CLOCK_HZ / timer_divisor(has_gus(options.cards.card));
         request.max_interrupts = std::max<uint64_t>(1, uint64_t(std::llround(interrupts)));
     }
     return request;
 }
 
-// Each fitted card gets its setting in the DOS environment and sits at the port it names.
 MachineConfig machine_config(const PlayModuleOptions& options, const TemporaryFolder& folder,
                              std::ostream& out, std::ostream& err) {
     MachineConfig config;
@@ -193,40 +162,8 @@ MachineConfig machine_config(const PlayModuleOptions& options, const TemporaryFo
     config.program_path = "C:\\PLAYMOD.EXE";
     config.standard_output = &out;
     config.standard_error = &err;
-    if (has_gus(options.card)) {
-        const std::string setting = options.ultrasnd.value_or(ULTRASND_SETTING);
-        config.gus_port = setting_port(setting, false).value_or(GUS_PORT);
-        config.gus_memory_kb = options.gus_memory_kb;
-        config.environment.push_back("ULTRASND=" + setting);
-    }
-    if (has_sound_blaster(options.card)) {
-        const std::string setting = options.blaster.value_or(BLASTER_SETTING);
-        config.sound_blaster_port = setting_port(setting, true).value_or(SOUND_BLASTER_PORT);
-        config.environment.push_back("BLASTER=" + setting);
-    }
+    fit_cards(config, options.cards);
     return config;
-}
-
-// The card's settings as the user gave them must name a port the card can sit at.
-bool settings_usable(const PlayModuleOptions& options, std::ostream& err) {
-    if (has_gus(options.card) && options.ultrasnd && !setting_port(*options.ultrasnd, false)) {
-        err << "play-module: ULTRASND=" << *options.ultrasnd
-            << " names no card port (it begins with one, as in 240,3,3,5,5)\n";
-        return false;
-    }
-    if (has_sound_blaster(options.card) && options.blaster &&
-        !setting_port(*options.blaster, true)) {
-        err << "play-module: BLASTER=" << *options.blaster
-            << " names no card port (A and the port, as in A220 I7 D1)\n";
-        return false;
-    }
-    const uint32_t kb = options.gus_memory_kb;
-    if (kb == 0 || kb > 1024 || kb % 256 != 0) {
-        err << "play-module: the UltraSound's memory is 256, 512, 768 or 1024 KB, not " << kb
-            << '\n';
-        return false;
-    }
-    return true;
 }
 
 std::vector<StereoFrame> frames_of(const Gf1Audio& audio) {
@@ -327,11 +264,14 @@ bool stage_module(const std::filesystem::path& module, const std::filesystem::pa
 
 int play_module(const PlayModuleOptions& options, std::ostream& out, std::ostream& err) {
     const std::string name = options.module.string();
-    if (options.render && options.card == Card::None) {
+    if (options.render && options.cards.card == Card::None) {
         err << "play-module: --render records a sound card's output; --card none has none\n";
         return 1;
     }
-    if (!settings_usable(options, err)) return 1;
+    if (const std::string problem = card_setup_problem(options.cards); !problem.empty()) {
+        err << "play-module: " << problem << '\n';
+        return 1;
+    }
     TemporaryFolder folder;
     if (!stage_module(options.module, folder.path() / DOS_MODULE_NAME, err)) return 1;
 

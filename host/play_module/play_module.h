@@ -10,20 +10,13 @@
 #include <optional>
 #include <string>
 
-// The cards fitted. With both, the sound system chooses the UltraSound (ULTRASND comes first).
-enum class Card { Both, Gus, SoundBlaster, None };
+#include "host/sound_cards.h"
 
 struct PlayModuleOptions {
     std::filesystem::path module;
     // Headless, as fast as possible, into this WAV file of the playing card's output.
     std::optional<std::filesystem::path> render;
-    Card card = Card::Both;
-    uint32_t gus_memory_kb = 1024;  // 256, 512, 768 or 1024
-    // The host's ULTRASND and BLASTER settings: when set, DOS sees them in place of the
-    // defaults (ULTRASND=240,3,3,5,5 and BLASTER=A220 I7 D1 T3) and the fitted card sits at the
-    // port they name.
-    std::optional<std::string> ultrasnd;
-    std::optional<std::string> blaster;
+    CardSetup cards;                // both by default: the UltraSound plays
     uint32_t orders = 0;            // order positions to play; 0 = until the song would repeat
     std::optional<double> seconds;  // or a time to play
     bool live_line = false;         // a position line (playing) or progress bar (rendering)

@@ -61,7 +61,7 @@ struct PlayModuleTest : ::testing::Test {
         PlayModuleOptions options;
         options.module = folder.write("my song.module", module.build());
         options.render = folder.path() / "out.wav";
-        options.card = card;
+        options.cards.card = card;
         return options;
     }
     int run(const PlayModuleOptions& options) { return play_module(options, out, err); }
@@ -239,8 +239,8 @@ TEST_F(PlayModuleTest, TheHostsSettingsPlaceTheCards) {
     };
     for (const auto& c : cases) {
         PlayModuleOptions options = render(two_patterns(), c.card);
-        options.ultrasnd = c.ultrasnd;
-        options.blaster = c.blaster;
+        options.cards.ultrasnd = c.ultrasnd;
+        options.cards.blaster = c.blaster;
         options.orders = 1;
         out.str("");
         ASSERT_EQ(run(options), 0) << err.str();
@@ -260,9 +260,9 @@ TEST_F(PlayModuleTest, UnusableSettingsAreRefused) {
     };
     for (const auto& c : cases) {
         PlayModuleOptions options = render(two_patterns(), Card::Both);
-        options.ultrasnd = c.ultrasnd;
-        options.blaster = c.blaster;
-        options.gus_memory_kb = c.gus_memory_kb;
+        options.cards.ultrasnd = c.ultrasnd;
+        options.cards.blaster = c.blaster;
+        options.cards.gus_memory_kb = c.gus_memory_kb;
         err.str("");
         EXPECT_EQ(run(options), 1);
         EXPECT_NE(err.str().find(c.named), std::string::npos) << err.str();
@@ -273,10 +273,10 @@ TEST_F(PlayModuleTest, AModuleLargerThanTheCardsMemoryDoesNotLoad) {
     ModuleBuilder module = two_patterns();
     module.sample(2, 65'535, 64).sample(3, 65'535, 64);  // 262 KB of samples
     PlayModuleOptions options = render(module, Card::Gus);
-    options.gus_memory_kb = 256;
+    options.cards.gus_memory_kb = 256;
     EXPECT_EQ(run(options), 1);
     EXPECT_NE(err.str().find("load code 4"), std::string::npos) << err.str();
-    options.gus_memory_kb = 512;
+    options.cards.gus_memory_kb = 512;
     options.orders = 1;
     EXPECT_EQ(run(options), 0) << err.str();
 }
