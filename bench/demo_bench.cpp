@@ -104,7 +104,8 @@ void whole_demo_silent(benchmark::State& state) {
         if (status != 0) state.SkipWithError("the demo did not end with status 0");
         virtual_seconds += double(machine.now()) / double(TIME_UNITS_PER_SECOND);
     }
-    state.counters["virtual_s_per_s"] = benchmark::Counter(virtual_seconds, benchmark::Counter::kIsRate);
+    state.counters["virtual_s_per_s"] =
+        benchmark::Counter(virtual_seconds, benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(plain_copy);
@@ -115,7 +116,7 @@ BENCHMARK(whole_demo_silent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps each run's time per iteration, so the scenes can be set against the copy.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
@@ -131,7 +132,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double copy = reporter.nanoseconds["plain_copy"];
     if (copy > 0) {
-        const std::pair<const char*, double> limits[] = {{"glow_frame", 4}, {"floor_frame", 4}, {"wave_frame", 20}};
+        const std::pair<const char*, double> limits[] = {
+            {"glow_frame", 4}, {"floor_frame", 4}, {"wave_frame", 20}};
         for (const auto& [name, limit] : limits) {
             if (!reporter.nanoseconds.count(name)) continue;
             std::printf("%-12s %6.2f times the 64,000-byte copy (wanted within %.0f)\n", name,

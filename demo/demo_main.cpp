@@ -16,7 +16,9 @@ constexpr uint16_t STANDARD_ERROR = 2;
 
 // DOS 4Ah on the program's own block: everything above the load image goes back to DOS, for
 // the sound system's pattern and sample blocks.
-void release_unused_memory(Pc& pc) { pc.dos_resize(pc.psp_segment(), PROGRAM_PARAGRAPHS); }
+void release_unused_memory(Pc& pc) {
+    pc.dos_resize(pc.psp_segment(), PROGRAM_PARAGRAPHS);
+}
 
 // DOS 4Ch. It never comes back; the abort only tells the compiler so, which cannot see that
 // through the virtual call.

@@ -20,8 +20,10 @@ namespace {
 const std::array<uint8_t, 2 * TILE_BYTES> ROWS_TWICE = [] {
     std::array<uint8_t, 2 * TILE_BYTES> rows{};
     for (int row = 0; row < TILE_SIZE; ++row) {
-        std::memcpy(rows.data() + 2 * row * TILE_SIZE, FloorTexture.data() + row * TILE_SIZE, TILE_SIZE);
-        std::memcpy(rows.data() + (2 * row + 1) * TILE_SIZE, FloorTexture.data() + row * TILE_SIZE, TILE_SIZE);
+        std::memcpy(rows.data() + 2 * row * TILE_SIZE, FloorTexture.data() + row * TILE_SIZE,
+                    TILE_SIZE);
+        std::memcpy(rows.data() + (2 * row + 1) * TILE_SIZE, FloorTexture.data() + row * TILE_SIZE,
+                    TILE_SIZE);
     }
     return rows;
 }();

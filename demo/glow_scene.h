@@ -9,7 +9,7 @@ constexpr int SPRITE_WIDTH = 64;
 constexpr int SPRITE_HEIGHT = 50;
 // From a path point to the sprite's top-left corner: 20 rows up and 30 columns left.
 constexpr uint16_t PATH_TO_SPRITE_CORNER = 20 * SCREEN_WIDTH + 30;  // 6,430
-constexpr uint16_t PATH_STEP = 4;       // bytes: every second entry, 128 frames a lap
+constexpr uint16_t PATH_STEP = 4;  // bytes: every second entry, 128 frames a lap
 constexpr uint16_t PATH_INDEX_MASK = 0x1FF;
 
 // The PathTable word at byte offset `offset`.

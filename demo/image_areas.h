@@ -7,7 +7,7 @@
 
 #include "demo/presentation.h"
 
-constexpr int PALETTE_BYTES = 768;  // 256 entries of red, green, blue, each 0..63
+constexpr int PALETTE_BYTES = 768;             // 256 entries of red, green, blue, each 0..63
 constexpr int FONT_BYTES = SCREEN_WIDTH * 25;  // 8,000
 constexpr int PATH_ENTRIES = 256;
 constexpr int WAVE_ENTRIES = 256;

@@ -13,7 +13,9 @@ constexpr uint16_t TEXT_ROW_LATCHED = 57;
 
 // The keyboard controller's data port holds the last scan code; nothing is taken from the
 // keyboard buffer, so a press and release between two looks goes unseen.
-uint8_t read_scan_code(Presentation& p) { return p.pc.in(PORT_KEYBOARD_DATA); }
+uint8_t read_scan_code(Presentation& p) {
+    return p.pc.in(PORT_KEYBOARD_DATA);
+}
 
 // The interrupt publishes the position one 16-bit store at a time; each is read once.
 void copy_song_position(Presentation& p, const SoundState& song) {

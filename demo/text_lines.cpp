@@ -43,8 +43,7 @@ constexpr bool every_line_fits() {
         int column = line.destination % SCREEN_WIDTH;
         int row = line.destination / SCREEN_WIDTH;
         int width = GLYPH_ADVANCE * (int(line.text.size()) - 1) + GLYPH_SIZE;
-        if (line.text.empty() || column + width > SCREEN_WIDTH ||
-            row + GLYPH_SIZE > SCREEN_HEIGHT)
+        if (line.text.empty() || column + width > SCREEN_WIDTH || row + GLYPH_SIZE > SCREEN_HEIGHT)
             return false;
     }
     for (uint16_t glyph : GLYPHS) {
@@ -70,8 +69,7 @@ const std::array<TextLine, 6> TEXT_LINES = [] {
     std::array<TextLine, 6> lines{};
     size_t next = 0;
     for (size_t i = 0; i < SOURCES.size(); ++i) {
-        lines[i] = {uint16_t(SOURCES[i].text.size()), GLYPHS.data() + next,
-                    SOURCES[i].destination};
+        lines[i] = {uint16_t(SOURCES[i].text.size()), GLYPHS.data() + next, SOURCES[i].destination};
         next += SOURCES[i].text.size();
     }
     return lines;

@@ -2,7 +2,9 @@
 
 #include "demo/image_areas.h"
 
-int8_t wave_value(uint16_t index) { return int8_t(WaveTable[index & 0xFF]); }
+int8_t wave_value(uint16_t index) {
+    return int8_t(WaveTable[index & 0xFF]);
+}
 
 void draw_wave_picture(Presentation& p) {
     for (uint16_t y = 0; y < SCREEN_HEIGHT; ++y) {

@@ -15,12 +15,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        std::string text = "// Made by tools/embed_assets from assets/; do not edit.\n"
-                           "#include \"demo/image_areas.h\"\n";
+        std::string text =
+            "// Made by tools/embed_assets from assets/; do not edit.\n"
+            "#include \"demo/image_areas.h\"\n";
         for (int i = 2; i < argc; ++i) {
             std::string argument = argv[i];
             size_t equals = argument.find('=');
-            if (equals == std::string::npos) throw std::runtime_error("expected NAME=FILE: " + argument);
+            if (equals == std::string::npos)
+                throw std::runtime_error("expected NAME=FILE: " + argument);
             Bytes bytes = read_file(argument.substr(equals + 1));
             text += "\nconst std::array<uint8_t, " + std::to_string(bytes.size()) + "> " +
                     argument.substr(0, equals) + " = {";

@@ -22,12 +22,16 @@ Bytes make_floor_texture() {
             if (u == 0 || v == 0) continue;  // grout, colour 0
             bool light = ((x / STONE) + (y / STONE)) % 2 == 0;
             // Noise with the tile's own period, so opposite edges meet.
-            double grain = fractal_noise(x / 16.0, y / 16.0, 4, light ? 61 : 62, SIZE / 16, SIZE / 16);
-            double vein = std::fabs(fractal_noise(x / 32.0, y / 32.0, 3, 63, SIZE / 32, SIZE / 32) - 0.5);
+            double grain =
+                fractal_noise(x / 16.0, y / 16.0, 4, light ? 61 : 62, SIZE / 16, SIZE / 16);
+            double vein =
+                std::fabs(fractal_noise(x / 32.0, y / 32.0, 3, 63, SIZE / 32, SIZE / 32) - 0.5);
             double shade = 0.25 + 0.5 * grain + (vein < 0.03 ? 0.25 : 0);
             // Lit from the top left: the upper and left bevels catch the light.
-            if (u <= BEVEL || v <= BEVEL) shade += 0.3;
-            else if (u >= STONE - BEVEL || v >= STONE - BEVEL) shade -= 0.3;
+            if (u <= BEVEL || v <= BEVEL)
+                shade += 0.3;
+            else if (u >= STONE - BEVEL || v >= STONE - BEVEL)
+                shade -= 0.3;
             int step = std::clamp(int(shade * 12), 0, 11);
             texture[size_t(y * SIZE + x)] = uint8_t((light ? 13 : 1) + step);
         }

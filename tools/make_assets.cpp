@@ -30,12 +30,14 @@ int main(int argc, char** argv) {
         write_file(output / "picture.pal", picture.palette);
         write_file(output / "sprite.raw", make_glow_sprite());
         write_file(output / "trail.pal", make_trail_palette());
-        write_file(output / "font.raw", make_font_sheet(parse_font_art(read_text_file(source / "font.txt"))));
+        write_file(output / "font.raw",
+                   make_font_sheet(parse_font_art(read_text_file(source / "font.txt"))));
         write_file(output / "floor.raw", make_floor_texture());
         write_file(output / "floor.pal", make_floor_palette());
         write_file(output / "path_table.raw", make_path_table());
         write_file(output / "wave_table.raw", make_wave_table());
-        write_file(output / "tune.mod", compile_tune(read_text_file(source / "tune.txt"), synthesise_voices()));
+        write_file(output / "tune.mod",
+                   compile_tune(read_text_file(source / "tune.txt"), synthesise_voices()));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_assets: %s\n", error.what());
         return 1;

@@ -18,7 +18,9 @@ double lattice_value(int x, int y, uint32_t seed) {
 
 namespace {
 
-double smooth(double t) { return t * t * (3 - 2 * t); }
+double smooth(double t) {
+    return t * t * (3 - 2 * t);
+}
 
 int wrap(int value, int period) {
     if (period == 0) return value;
@@ -43,8 +45,7 @@ double value_noise(double x, double y, uint32_t seed, int period_x, int period_y
     return top + (bottom - top) * ty;
 }
 
-double fractal_noise(double x, double y, int octaves, uint32_t seed, int period_x,
-                     int period_y) {
+double fractal_noise(double x, double y, int octaves, uint32_t seed, int period_x, int period_y) {
     double sum = 0;
     double weight = 0.5;
     double total = 0;
@@ -71,11 +72,16 @@ double sine_turns(double turns) {
     if (t > 0.25) t = 0.5 - t;  // 0..0.25, where the series converges fast
     double a = 2 * pi * t;
     double a2 = a * a;
-    double series = a * (1 - a2 / 6 * (1 - a2 / 20 * (1 - a2 / 42 * (1 - a2 / 72 * (1 - a2 / 110 * (1 - a2 / 156))))));
+    double series =
+        a *
+        (1 -
+         a2 / 6 * (1 - a2 / 20 * (1 - a2 / 42 * (1 - a2 / 72 * (1 - a2 / 110 * (1 - a2 / 156))))));
     return sign * series;
 }
 
-double clamp01(double value) { return value < 0 ? 0 : value > 1 ? 1 : value; }
+double clamp01(double value) {
+    return value < 0 ? 0 : value > 1 ? 1 : value;
+}
 
 double exponential(double x) {
     // Halve the argument until the series converges at once, then square back up.

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         std::filesystem::path output = argv[4];
         write_file(output, program);
         std::filesystem::permissions(output,
-                                     std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::owner_exec |
+                                         std::filesystem::perms::group_exec |
                                          std::filesystem::perms::others_exec,
                                      std::filesystem::perm_options::add);
     } catch (const std::exception& error) {

@@ -36,7 +36,9 @@ struct Pixel {
 
 constexpr int BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
-double threshold(int x, int y) { return (BAYER[y & 3][x & 3] + 0.5) / 16.0; }
+double threshold(int x, int y) {
+    return (BAYER[y & 3][x & 3] + 0.5) / 16.0;
+}
 
 uint8_t to_index(const Pixel& pixel, int x, int y) {
     int steps = pixel.region.last - pixel.region.first;
@@ -50,12 +52,15 @@ double sun_glow(double x, double y) {
     return 1.0 / (1.0 + (dx * dx + dy * dy) / 2200.0);
 }
 
-double hill_top(double x) { return 76 + 30 * fractal_noise(x / 90.0, 0.5, 5, 11); }
+double hill_top(double x) {
+    return 76 + 30 * fractal_noise(x / 90.0, 0.5, 5, 11);
+}
 
 // Conifers along the far shore: the highest crown over each column wins.
 std::vector<double> tree_line() {
     std::vector<double> top(WIDTH);
-    for (int x = 0; x < WIDTH; ++x) top[size_t(x)] = WATERLINE - 3 - 5 * fractal_noise(x / 9.0, 3.5, 3, 21);
+    for (int x = 0; x < WIDTH; ++x)
+        top[size_t(x)] = WATERLINE - 3 - 5 * fractal_noise(x / 9.0, 3.5, 3, 21);
     for (int tree = 0; tree < 46; ++tree) {
         double centre = lattice_value(tree, 0, 22) * (WIDTH + 20) - 10;
         double height = 8 + 16 * lattice_value(tree, 1, 22);
@@ -140,7 +145,8 @@ Pixel water(int x, int y, const std::vector<double>& trees) {
 // Reeds and cattails standing in the shallows, drawn over everything, back to front.
 void draw_reeds(std::vector<Pixel>& pixels) {
     auto plot = [&](int x, int y, double shade) {
-        if (x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT) pixels[size_t(y * WIDTH + x)] = {REEDS, shade};
+        if (x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT)
+            pixels[size_t(y * WIDTH + x)] = {REEDS, shade};
     };
     constexpr int REED_COUNT = 150;
     for (int reed = 0; reed < REED_COUNT; ++reed) {
@@ -154,13 +160,15 @@ void draw_reeds(std::vector<Pixel>& pixels) {
             double rise = t / height;
             int x = int(std::lround(base + lean * t * rise));
             double shade = 0.05 + 0.25 * rise + 0.3 * nearness * sun_glow(x, foot - t + 60);
-            for (int w = 0; w < thickness; ++w) plot(x + w, foot - t, w == thickness - 1 ? shade + 0.25 : shade);
+            for (int w = 0; w < thickness; ++w)
+                plot(x + w, foot - t, w == thickness - 1 ? shade + 0.25 : shade);
         }
         if (lattice_value(reed, 4, 51) < 0.3) {  // a cattail head
             int x = int(std::lround(base + lean * height));
             int top = foot - int(height);
             for (int t = 2; t < 9; ++t) {
-                for (int w = -1; w <= thickness; ++w) plot(x + w, top + t, w == thickness ? 0.45 : 0.12);
+                for (int w = -1; w <= thickness; ++w)
+                    plot(x + w, top + t, w == thickness ? 0.45 : 0.12);
             }
         }
     }
@@ -173,7 +181,8 @@ PictureAssets make_picture() {
     std::vector<Pixel> pixels(size_t(WIDTH * HEIGHT));
     for (int y = 0; y < HEIGHT; ++y) {
         for (int x = 0; x < WIDTH; ++x) {
-            pixels[size_t(y * WIDTH + x)] = y < WATERLINE ? above_water(x, y, trees) : water(x, y, trees);
+            pixels[size_t(y * WIDTH + x)] =
+                y < WATERLINE ? above_water(x, y, trees) : water(x, y, trees);
         }
     }
     draw_reeds(pixels);
@@ -186,16 +195,26 @@ PictureAssets make_picture() {
     }
     Bytes& palette = assets.palette;
     set_palette_ramp(palette, SKY.first, SKY.last,
-                     {{3, 2, 12}, {10, 5, 24}, {24, 9, 32}, {44, 16, 30}, {58, 30, 22},
-                      {63, 46, 26}, {63, 58, 40}});
+                     {{3, 2, 12},
+                      {10, 5, 24},
+                      {24, 9, 32},
+                      {44, 16, 30},
+                      {58, 30, 22},
+                      {63, 46, 26},
+                      {63, 58, 40}});
     set_palette_ramp(palette, SUN.first, SUN.last, {{63, 63, 54}, {63, 56, 32}, {63, 42, 16}});
     set_palette_ramp(palette, CLOUD.first, CLOUD.last,
                      {{14, 7, 22}, {30, 12, 30}, {50, 24, 32}, {63, 42, 34}, {63, 56, 44}});
     set_palette_ramp(palette, HILLS.first, HILLS.last, {{10, 5, 20}, {22, 10, 30}, {40, 20, 36}});
     set_palette_ramp(palette, TREES.first, TREES.last, {{1, 1, 5}, {8, 4, 12}, {40, 22, 20}});
     set_palette_ramp(palette, WATER.first, WATER.last,
-                     {{1, 1, 6}, {6, 4, 16}, {18, 8, 26}, {36, 14, 26}, {52, 28, 20},
-                      {62, 44, 26}, {63, 60, 46}});
+                     {{1, 1, 6},
+                      {6, 4, 16},
+                      {18, 8, 26},
+                      {36, 14, 26},
+                      {52, 28, 20},
+                      {62, 44, 26},
+                      {63, 60, 46}});
     set_palette_ramp(palette, REEDS.first, REEDS.last,
                      {{1, 1, 2}, {6, 4, 4}, {16, 10, 6}, {34, 22, 10}, {54, 38, 18}});
     set_palette_ramp(palette, STARS.first, STARS.last, {{34, 34, 44}, {63, 63, 63}});

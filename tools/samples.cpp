@@ -95,4 +95,6 @@ Voice hat() {
 
 }  // namespace
 
-std::vector<Voice> synthesise_voices() { return {bass(), lead(), pad(), kick(), snare(), hat()}; }
+std::vector<Voice> synthesise_voices() {
+    return {bass(), lead(), pad(), kick(), snare(), hat()};
+}

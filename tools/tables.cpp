@@ -8,9 +8,13 @@ namespace {
 
 // The nearest integer; ties never occur for these angles, so the rounding is the same on
 // every host.
-long nearest(double value) { return std::lround(value); }
+long nearest(double value) {
+    return std::lround(value);
+}
 
-double cosine_turns(double turns) { return sine_turns(turns + 0.25); }
+double cosine_turns(double turns) {
+    return sine_turns(turns + 0.25);
+}
 
 }  // namespace
 
@@ -28,6 +32,7 @@ Bytes make_path_table() {
 
 Bytes make_wave_table() {
     Bytes table;
-    for (int i = 0; i < 256; ++i) table.push_back(uint8_t(int8_t(nearest(127 * sine_turns(i / 256.0)))));
+    for (int i = 0; i < 256; ++i)
+        table.push_back(uint8_t(int8_t(nearest(127 * sine_turns(i / 256.0)))));
     return table;
 }

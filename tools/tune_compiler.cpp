@@ -82,8 +82,9 @@ struct Parser {
             size_t colon = effect.find(':');
             if (colon == std::string::npos) fail("a slide needs ':' and a speed");
             std::string target = effect.substr(1, colon - 1);
-            cell.command = target.empty() ? PORTA_CONTINUE
-                                          : uint8_t(PORTA_TARGET_BASE + note_index(target, channel));
+            cell.command = target.empty()
+                               ? PORTA_CONTINUE
+                               : uint8_t(PORTA_TARGET_BASE + note_index(target, channel));
             cell.parameter = uint8_t(number(effect.substr(colon + 1), 16));
             return;
         }
@@ -96,15 +97,18 @@ struct Parser {
         if (patterns.empty()) fail("a row before the first pattern");
         std::vector<std::string> fields(1);
         for (char c : line) {
-            if (c == '|') fields.emplace_back();
-            else fields.back() += c;
+            if (c == '|')
+                fields.emplace_back();
+            else
+                fields.back() += c;
         }
         if (fields.size() != CHANNELS + 1) fail("a row has a number and four cells");
-        int row = number(std::string(fields[0].begin(),
-                                     std::remove(fields[0].begin(), fields[0].end(), ' ')));
+        int row = number(
+            std::string(fields[0].begin(), std::remove(fields[0].begin(), fields[0].end(), ' ')));
         if (row < 0 || row >= ROWS) fail("row number out of 0..63");
         for (int channel = 0; channel < CHANNELS; ++channel) {
-            parse_cell(fields[size_t(channel) + 1], channel, patterns.back()[size_t(row)][size_t(channel)]);
+            parse_cell(fields[size_t(channel) + 1], channel,
+                       patterns.back()[size_t(row)][size_t(channel)]);
         }
     }
 
@@ -126,8 +130,10 @@ struct Parser {
         } else if (keyword == "sample") {
             int n = 0, volume = 0;
             std::string voice, word;
-            if (!(in >> n >> voice >> word >> volume) || word != "volume") fail("sample N VOICE volume V");
-            if (n < 1 || n > 31 || volume < 0 || volume > 64) fail("sample number or volume out of range");
+            if (!(in >> n >> voice >> word >> volume) || word != "volume")
+                fail("sample N VOICE volume V");
+            if (n < 1 || n > 31 || volume < 0 || volume > 64)
+                fail("sample number or volume out of range");
             auto found = std::find_if(voices.begin(), voices.end(),
                                       [&](const Voice& v) { return v.name == voice; });
             if (found == voices.end()) fail("no voice named " + voice);
@@ -137,7 +143,8 @@ struct Parser {
             while (in >> pattern) order.push_back(pattern);
         } else if (keyword == "pattern") {
             int n = -1;
-            if (!(in >> n) || n != int(patterns.size())) fail("patterns are numbered 0, 1, 2, ... in turn");
+            if (!(in >> n) || n != int(patterns.size()))
+                fail("patterns are numbered 0, 1, 2, ... in turn");
             patterns.emplace_back();
         } else {
             parse_row(line);
@@ -169,7 +176,8 @@ Bytes compile_tune(const std::string& listing, const std::vector<Voice>& voices)
         ++parser.line_number;
         parser.parse_line(line);
     }
-    if (parser.order.empty() || parser.order.size() > 128) throw std::runtime_error("the order list needs 1..128 entries");
+    if (parser.order.empty() || parser.order.size() > 128)
+        throw std::runtime_error("the order list needs 1..128 entries");
     for (int pattern : parser.order) {
         if (pattern < 0 || pattern >= int(parser.patterns.size()))
             throw std::runtime_error("the order list names a missing pattern");
@@ -190,7 +198,8 @@ Bytes compile_tune(const std::string& listing, const std::vector<Voice>& voices)
     for (int n = 1; n <= 31; ++n) {  // sample data in sample order
         auto sample = parser.samples.find(n);
         if (sample != parser.samples.end())
-            sample_data.insert(sample_data.end(), sample->second.voice->data.begin(), sample->second.voice->data.end());
+            sample_data.insert(sample_data.end(), sample->second.voice->data.begin(),
+                               sample->second.voice->data.end());
     }
     module[950] = uint8_t(parser.order.size());
     module[951] = '4';
@@ -198,7 +207,8 @@ Bytes compile_tune(const std::string& listing, const std::vector<Voice>& voices)
     for (const Pattern& pattern : parser.patterns) {
         for (const auto& row : pattern) {
             for (const Cell& cell : row) {
-                module.insert(module.end(), {cell.instrument, cell.note, cell.command, cell.parameter});
+                module.insert(module.end(),
+                              {cell.instrument, cell.note, cell.command, cell.parameter});
             }
         }
     }

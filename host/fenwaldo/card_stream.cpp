@@ -4,7 +4,8 @@
 
 void CardStream::hold_until(VirtualTime time, std::vector<StereoFrame>& out) {
     const auto level = int16_t((int(held_) - 128) * 256);
-    for (; next_grid_time_ < time; next_grid_time_ += CARD_STREAM_PERIOD_UNITS) out.push_back({level, level});
+    for (; next_grid_time_ < time; next_grid_time_ += CARD_STREAM_PERIOD_UNITS)
+        out.push_back({level, level});
 }
 
 double CardStream::take(std::vector<StereoFrame>& out) {

@@ -15,10 +15,11 @@
 #include "platform/machine.h"
 
 constexpr VirtualTime CARD_STREAM_PERIOD_UNITS = 120 * PIT_CLOCK_UNITS;
-constexpr double CARD_STREAM_RATE_HZ = double(TIME_UNITS_PER_SECOND) / double(CARD_STREAM_PERIOD_UNITS);
+constexpr double CARD_STREAM_RATE_HZ =
+    double(TIME_UNITS_PER_SECOND) / double(CARD_STREAM_PERIOD_UNITS);
 
 class CardStream {
-public:
+  public:
     explicit CardStream(Machine& machine) : machine_(machine) {}
 
     // Appends the frames from the last call up to the machine's present time; returns the rate.
@@ -32,7 +33,7 @@ public:
         };
     }
 
-private:
+  private:
     void hold_until(VirtualTime time, std::vector<StereoFrame>& out);
 
     Machine& machine_;

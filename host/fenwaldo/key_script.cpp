@@ -24,20 +24,24 @@ std::vector<KeyEvent> parse_key_script(const std::string& script) {
         const std::string entry = script.substr(start, comma - start);
         start = comma + 1;
         size_t at = entry.find('@');
-        if (at == std::string::npos) throw std::invalid_argument("key entry \"" + entry + "\" has no '@'");
+        if (at == std::string::npos)
+            throw std::invalid_argument("key entry \"" + entry + "\" has no '@'");
         std::string key = entry.substr(0, at);
         KeyEvent event;
         event.retrace = retrace_number(entry.substr(at + 1), entry);
         event.kind = KeyEvent::Kind::Press;
-        for (auto [suffix, kind] : {std::pair{"-down", KeyEvent::Kind::Hold}, std::pair{"-up", KeyEvent::Kind::Release}}) {
+        for (auto [suffix, kind] : {std::pair{"-down", KeyEvent::Kind::Hold},
+                                    std::pair{"-up", KeyEvent::Kind::Release}}) {
             std::string ending = suffix;
-            if (key.size() > ending.size() && key.compare(key.size() - ending.size(), ending.size(), ending) == 0) {
+            if (key.size() > ending.size() &&
+                key.compare(key.size() - ending.size(), ending.size(), ending) == 0) {
                 key.resize(key.size() - ending.size());
                 event.kind = kind;
             }
         }
         auto found = KEYS.find(key);
-        if (found == KEYS.end()) throw std::invalid_argument("unknown key \"" + key + "\" in \"" + entry + "\"");
+        if (found == KEYS.end())
+            throw std::invalid_argument("unknown key \"" + key + "\" in \"" + entry + "\"");
         event.scan_code = found->second;
         events.push_back(event);
     }

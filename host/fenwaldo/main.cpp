@@ -23,7 +23,8 @@ std::filesystem::path program_folder(const char* argv0) {
 
 void explain_load_failure(const MachineConfig& config) {
     std::cerr << "Fenwaldo: the program file was looked for in " << config.dos_directory.string()
-              << (config.dos_directory.empty() ? "" : " (--dos-dir chooses another folder)") << "\n";
+              << (config.dos_directory.empty() ? "" : " (--dos-dir chooses another folder)")
+              << "\n";
 }
 
 int main(int argc, char** argv) {
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
     }
     try {
         MachineConfig config = machine_config(options, program_folder(argv[0]));
-        return options.render_directory ? render_to_files(options, config) : run_in_window(options, config);
+        return options.render_directory ? render_to_files(options, config)
+                                        : run_in_window(options, config);
     } catch (const std::exception& error) {
         std::cerr << "Fenwaldo: " << error.what() << "\n";
         if (!options.render_directory) {

@@ -1,7 +1,6 @@
 #include "host/fenwaldo/options.h"
 
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 #include <sstream>
 
@@ -28,31 +27,37 @@ FrameSelection parse_frames(const std::string& list) {
 }  // namespace
 
 ParsedOptions parse_options(int argc, char** argv) {
-    CLI::App app("Fenwaldo: a glow, a floor and a rippling fen at dusk, in step with a four-channel "
-                 "tune, on an emulated PC.\nKeys: Escape skips a scene, F12 saves the frame as a PNG, "
-                 "Alt+Enter or F11 toggles fullscreen.",
-                 "Fenwaldo.exe");
+    CLI::App app(
+        "Fenwaldo: a glow, a floor and a rippling fen at dusk, in step with a four-channel "
+        "tune, on an emulated PC.\nKeys: Escape skips a scene, F12 saves the frame as a PNG, "
+        "Alt+Enter or F11 toggles fullscreen.",
+        "Fenwaldo.exe");
     DemoOptions options;
     std::string render, frames, keys, dos_directory, card = "both";
-    app.add_option("--render", render, "Run headless as fast as possible and write DIR/audio.wav, "
-                                       "the frames chosen with --frames and a summary")
+    app.add_option("--render", render,
+                   "Run headless as fast as possible and write DIR/audio.wav, "
+                   "the frames chosen with --frames and a summary")
         ->option_text("DIR");
-    app.add_option("--frames", frames, "Frames to save as DIR/frame-NNNNNN.png: numbers (100,2400) or all")
+    app.add_option("--frames", frames,
+                   "Frames to save as DIR/frame-NNNNNN.png: numbers (100,2400) or all")
         ->option_text("LIST");
-    app.add_option("--keys", keys, "Scripted keys at retrace numbers: esc@F (press and release), "
-                                   "esc-down@F, esc-up@F; keys esc, space, enter")
+    app.add_option("--keys", keys,
+                   "Scripted keys at retrace numbers: esc@F (press and release), "
+                   "esc-down@F, esc-up@F; keys esc, space, enter")
         ->option_text("SCRIPT");
     app.add_option("--max-seconds", options.max_seconds,
                    "End a headless run after this many virtual seconds (default 600)")
         ->check(CLI::PositiveNumber)
         ->option_text("S");
-    app.add_option("--card", card,
-                   "The sound cards fitted: both (default; the UltraSound plays), gus (UltraSound at "
-                   "240h), sb (Sound Blaster at 220h) or none. ULTRASND and BLASTER, when set, are "
-                   "passed to DOS and place the cards at the ports they name")
+    app.add_option(
+           "--card", card,
+           "The sound cards fitted: both (default; the UltraSound plays), gus (UltraSound at "
+           "240h), sb (Sound Blaster at 220h) or none. ULTRASND and BLASTER, when set, are "
+           "passed to DOS and place the cards at the ports they name")
         ->check(CLI::IsMember({"both", "gus", "sb", "none"}))
         ->option_text("CARD");
-    app.add_option("--gus-memory", options.cards.gus_memory_kb, "The UltraSound's memory (default 1024)")
+    app.add_option("--gus-memory", options.cards.gus_memory_kb,
+                   "The UltraSound's memory (default 1024)")
         ->check(CLI::IsMember({256, 512, 768, 1024}))
         ->option_text("KB");
     app.add_option("--dos-dir", dos_directory,
@@ -88,7 +93,8 @@ ParsedOptions parse_options(int argc, char** argv) {
     return {options, 0};
 }
 
-MachineConfig machine_config(const DemoOptions& options, const std::filesystem::path& program_folder) {
+MachineConfig machine_config(const DemoOptions& options,
+                             const std::filesystem::path& program_folder) {
     MachineConfig config;
     config.dos_directory = options.dos_directory.value_or(program_folder);
     fit_cards(config, options.cards);

@@ -26,7 +26,7 @@ struct DemoOptions {
     FrameSelection frames;
     std::vector<KeyEvent> keys;
     double max_seconds = 600;  // virtual, headless runs only
-    CardSetup cards;  // both by default: the UltraSound plays
+    CardSetup cards;           // both by default: the UltraSound plays
     std::optional<std::filesystem::path> dos_directory;
     bool fullscreen = false;
     int scale = 0;
@@ -34,7 +34,7 @@ struct DemoOptions {
 
 struct ParsedOptions {
     std::optional<DemoOptions> options;  // empty when the program should end at once
-    int exit_code = 0;                    // then: 0 after --help or --version, 2 for bad options
+    int exit_code = 0;                   // then: 0 after --help or --version, 2 for bad options
 };
 
 // Reads the command line; prints help, the version or what is wrong with it.
@@ -42,4 +42,5 @@ ParsedOptions parse_options(int argc, char** argv);
 
 // The machine the demo runs on: its DOS current directory (by default `program_folder`, the
 // folder that holds the program file), the cards and their environment, the scripted keys.
-MachineConfig machine_config(const DemoOptions& options, const std::filesystem::path& program_folder);
+MachineConfig machine_config(const DemoOptions& options,
+                             const std::filesystem::path& program_folder);

@@ -20,7 +20,9 @@ namespace {
 constexpr int STATUS_OUT_OF_TIME = 0x180;  // our own, outside the DOS range
 constexpr uint64_t PROGRESS_EVERY = 70;    // frames, about a virtual second
 
-double seconds(VirtualTime time) { return double(time) / double(TIME_UNITS_PER_SECOND); }
+double seconds(VirtualTime time) {
+    return double(time) / double(TIME_UNITS_PER_SECOND);
+}
 
 std::filesystem::path frame_file(const std::filesystem::path& directory, uint64_t number) {
     char name[32];
@@ -51,7 +53,8 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
     headless.on_frame = [&](const Frame& frame) {
         ++frames;
         scenes.see(frame);
-        if (options.frames.wants(frame.number)) write_png(frame_file(directory, frame.number), frame);
+        if (options.frames.wants(frame.number))
+            write_png(frame_file(directory, frame.number), frame);
         if (progress && frames % PROGRESS_EVERY == 0) {
             std::fprintf(stderr, "\rRendering: frame %llu, %.1f virtual seconds",
                          static_cast<unsigned long long>(frame.number), seconds(frame.time));
@@ -65,8 +68,8 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
         explain_load_failure(config);
         return status;
     }
-    std::cout << "Rendered " << frames << " frames, " << seconds(machine.now()) << " virtual seconds: "
-              << scenes.describe() << ".\n";
+    std::cout << "Rendered " << frames << " frames, " << seconds(machine.now())
+              << " virtual seconds: " << scenes.describe() << ".\n";
     if (status == STATUS_OUT_OF_TIME) {
         std::cerr << "Fenwaldo: stopped after " << options.max_seconds
                   << " virtual seconds; the tune never reached the end of the last scene.\n";

@@ -10,7 +10,8 @@ void mark(std::optional<uint64_t>& change, uint64_t frame) {
 }
 
 std::string frame_of(const char* what, const std::optional<uint64_t>& change) {
-    return std::string(what) + (change ? " from frame " + std::to_string(*change) : " never reached");
+    return std::string(what) +
+           (change ? " from frame " + std::to_string(*change) : " never reached");
 }
 
 }  // namespace
@@ -23,6 +24,6 @@ void SceneWatch::see(const Frame& frame) {
 }
 
 std::string SceneWatch::describe() const {
-    return frame_of("scene one", changes_.glow) + ", " + frame_of("scene two", changes_.floor) + ", " +
-           frame_of("scene three", changes_.picture);
+    return frame_of("scene one", changes_.glow) + ", " + frame_of("scene two", changes_.floor) +
+           ", " + frame_of("scene three", changes_.picture);
 }

@@ -15,12 +15,12 @@ struct SceneChanges {
 };
 
 class SceneWatch {
-public:
+  public:
     void see(const Frame& frame);
     const SceneChanges& changes() const { return changes_; }
     // "scene one from frame 3, scene two from frame 1086, scene three from frame 2171"
     std::string describe() const;
 
-private:
+  private:
     SceneChanges changes_;
 };

@@ -48,7 +48,8 @@ int run_in_window(const DemoOptions& options, const MachineConfig& config) {
     sdl.on_frame = [&](const Frame& frame) { *last_frame = frame; };
     sdl.take_key = [&](SDL_Scancode key) {
         if (key != SDL_SCANCODE_F12) return false;
-        const auto path = std::filesystem::absolute("fenwaldo-frame-" + std::to_string(last_frame->number) + ".png");
+        const auto path = std::filesystem::absolute("fenwaldo-frame-" +
+                                                    std::to_string(last_frame->number) + ".png");
         try {
             write_png(path, *last_frame);
             std::cout << "Saved frame " << last_frame->number << " as " << path.string() << "\n";

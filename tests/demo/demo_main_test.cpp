@@ -13,7 +13,7 @@ struct Resize {
 };
 
 class RecordingPc : public FakePc {
-public:
+  public:
     std::vector<Resize> resizes;
     size_t opens = 0;
     DosResult dos_resize(uint16_t segment, uint16_t paragraphs) override {

@@ -72,9 +72,9 @@ TEST_F(GlowScene, TheFirstFrameShowsOnlyTheGlowOneStepDarker) {
 TEST_F(GlowScene, TheMergeKeepsTheBrighterValue) {
     const Peak peak = sprite_peak();
     const size_t pixel = 20000 + size_t(peak.row * SCREEN_WIDTH + peak.column);
-    const size_t rim = 20000;  // the block's corner, 0 in the sprite
-    p.FrameBuffer[pixel] = 40;   // an old, darker trail: the glow's value wins
-    p.FrameBuffer[rim] = 200;    // brighter than the sprite there: it stays
+    const size_t rim = 20000;   // the block's corner, 0 in the sprite
+    p.FrameBuffer[pixel] = 40;  // an old, darker trail: the glow's value wins
+    p.FrameBuffer[rim] = 200;   // brighter than the sprite there: it stays
     p.state.sprite_offset = 20000;
     blend_sprite_max(p);
     EXPECT_EQ(p.FrameBuffer[pixel], 127);

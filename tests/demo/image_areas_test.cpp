@@ -20,7 +20,9 @@ Colour entry(const Palette& palette, int i) {
 const Colour TEXT_COLOURS[6] = {{63, 63, 63}, {56, 54, 56}, {48, 43, 48},
                                 {36, 29, 37}, {26, 17, 27}, {19, 10, 19}};
 
-uint8_t sprite(int row, int column) { return SpriteImage[size_t(row * SCREEN_WIDTH + column)]; }
+uint8_t sprite(int row, int column) {
+    return SpriteImage[size_t(row * SCREEN_WIDTH + column)];
+}
 
 TEST(Palettes, ComponentsFitTheSixBitDacAndTextColoursAgree) {
     for (const Palette* palette : {&TrailPalette, &FloorPalette, &PicturePalette}) {
@@ -44,7 +46,9 @@ TEST(Palettes, TrailRampsFromBlackToItsBrightestAndHoldsIt) {
     for (int i = 64; i < 128; ++i) EXPECT_EQ(entry(TrailPalette, i), brightest) << i;
 }
 
-TEST(Palettes, TheFloorsSkyIsDarkRed) { EXPECT_EQ(entry(FloorPalette, 0), (Colour{10, 0, 0})); }
+TEST(Palettes, TheFloorsSkyIsDarkRed) {
+    EXPECT_EQ(entry(FloorPalette, 0), (Colour{10, 0, 0}));
+}
 
 TEST(PictureImage, UsesColours0To254WithDetailAcrossTheWidth) {
     EXPECT_LE(*std::max_element(PictureImage.begin(), PictureImage.end()), 254);
@@ -52,7 +56,8 @@ TEST(PictureImage, UsesColours0To254WithDetailAcrossTheWidth) {
     for (int left = 9; left < 303; left += 21) {
         std::set<uint8_t> values;
         for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-            for (int x = left; x < left + 21; ++x) values.insert(PictureImage[size_t(y * SCREEN_WIDTH + x)]);
+            for (int x = left; x < left + 21; ++x)
+                values.insert(PictureImage[size_t(y * SCREEN_WIDTH + x)]);
         }
         EXPECT_GE(values.size(), 60u) << "columns " << left << "..";
     }
@@ -88,7 +93,9 @@ TEST(SpriteImage, IsASmoothRoundGlowInsideItsBlock) {
 
 TEST(FloorTexture, UsesColours0To24AndTilesWithoutASeam) {
     EXPECT_LE(*std::max_element(FloorTexture.begin(), FloorTexture.end()), 24);
-    auto at = [](int row, int column) { return int(FloorTexture[size_t((row & 127) * 128 + (column & 127))]); };
+    auto at = [](int row, int column) {
+        return int(FloorTexture[size_t((row & 127) * 128 + (column & 127))]);
+    };
     // The step across the wrap-around is no larger than the steps inside the tile.
     auto column_step = [&](int k) {
         int sum = 0;

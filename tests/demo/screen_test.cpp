@@ -41,7 +41,8 @@ TEST(Screen, PresentCopiesTheWholeFrameAndClearDisplayBlanksIt) {
     for (size_t i = 0; i < p.FrameBuffer.size(); ++i) p.FrameBuffer[i] = uint8_t(i * 7);
     pc.poke8(DISPLAY_SEGMENT, 64000, 0x5A);  // just past the frame: left alone
     present_frame(p);
-    for (uint16_t i = 0; i < SCREEN_BYTES; ++i) ASSERT_EQ(pc.peek8(DISPLAY_SEGMENT, i), uint8_t(i * 7));
+    for (uint16_t i = 0; i < SCREEN_BYTES; ++i)
+        ASSERT_EQ(pc.peek8(DISPLAY_SEGMENT, i), uint8_t(i * 7));
     EXPECT_EQ(pc.peek8(DISPLAY_SEGMENT, 64000), 0x5A);
     clear_display(p);
     for (uint16_t i = 0; i < SCREEN_BYTES; ++i) ASSERT_EQ(pc.peek8(DISPLAY_SEGMENT, i), 0);

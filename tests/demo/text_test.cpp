@@ -63,14 +63,15 @@ TEST(GlyphSheet, BandsStartWhereTheRuleSays) {
 
 TEST(TextLines, SaySomethingWhereTheyBelong) {
     // Read the lines back through the characters that the font's art gives each cell.
-    auto art = parse_font_art(read_text_file(std::filesystem::path(FENWALDO_SOURCE_DIR) / "assets/font.txt"));
+    auto art = parse_font_art(
+        read_text_file(std::filesystem::path(FENWALDO_SOURCE_DIR) / "assets/font.txt"));
     struct Expected {
         const char* text;
         uint16_t destination;
     };
-    const Expected expected[] = {{"THE FEN GLOW", 31095},     {"WALK THE FLOOR!", 6410},
-                                 {"AND", 19235},              {"KEEP TIME", 57720},
-                                 {"TAP A FOOT", 44880},       {"DANCE TILL DAWN!", 32035}};
+    const Expected expected[] = {{"THE FEN GLOW", 31095}, {"WALK THE FLOOR!", 6410},
+                                 {"AND", 19235},          {"KEEP TIME", 57720},
+                                 {"TAP A FOOT", 44880},   {"DANCE TILL DAWN!", 32035}};
     const uint16_t* next = TEXT_LINES[0].glyphs;
     for (size_t i = 0; i < 6; ++i) {
         const TextLine& line = TEXT_LINES[i];
@@ -88,7 +89,8 @@ TEST(TextLines, SaySomethingWhereTheyBelong) {
 }
 
 TEST(TextLines, TheDemoAndTheFontArtAgreeOnEveryCharacter) {
-    auto art = parse_font_art(read_text_file(std::filesystem::path(FENWALDO_SOURCE_DIR) / "assets/font.txt"));
+    auto art = parse_font_art(
+        read_text_file(std::filesystem::path(FENWALDO_SOURCE_DIR) / "assets/font.txt"));
     for (uint16_t glyph = 1; glyph <= GLYPH_COUNT; ++glyph) {
         char character = FONT_CHARACTERS[glyph - 1];
         auto cell = art.find(glyph);

@@ -43,8 +43,8 @@ TEST(StretchedRow, StepsAndColumnsOfTheWorkedRows) {
         uint32_t row_step;
         int first, last;
     };
-    const Case cases[] = {{9, 60300, 9, 302}, {72, 35027, 72, 242}, {136, 20369, 136, 235},
-                          {263, 0, 263, 284}};
+    const Case cases[] = {
+        {9, 60300, 9, 302}, {72, 35027, 72, 242}, {136, 20369, 136, 235}, {263, 0, 263, 284}};
     for (const Case& c : cases) {
         if (c.row_step) {
             EXPECT_EQ(stretch_row_step(c.a), c.row_step) << "a = " << c.a;

@@ -36,7 +36,8 @@ TEST(GoldenFrames, EachSceneLooksAsItDid) {
         watch.see(frame);
         for (const Golden& golden : GOLDEN) {
             const auto& start = watch.changes().*golden.scene;
-            if (start && frame.number == *start + golden.frames_in) captured[golden.name] = std::make_unique<Frame>(frame);
+            if (start && frame.number == *start + golden.frames_in)
+                captured[golden.name] = std::make_unique<Frame>(frame);
         }
     };
     const DemoRun run = run_demo(setup);
@@ -46,11 +47,12 @@ TEST(GoldenFrames, EachSceneLooksAsItDid) {
         const Frame& frame = *captured[golden.name];
         const uint64_t digest = frame_digest(frame);
         if (digest != golden.digest) {
-            auto path = std::filesystem::path(FENWALDO_BINARY_DIR) / "golden-failures" / (std::string(golden.name) + ".png");
+            auto path = std::filesystem::path(FENWALDO_BINARY_DIR) / "golden-failures" /
+                        (std::string(golden.name) + ".png");
             std::filesystem::create_directories(path.parent_path());
             write_png(path, frame);
-            ADD_FAILURE() << golden.name << ": digest 0x" << std::hex << std::setw(16) << std::setfill('0') << digest
-                          << ", frame saved as " << path.string();
+            ADD_FAILURE() << golden.name << ": digest 0x" << std::hex << std::setw(16)
+                          << std::setfill('0') << digest << ", frame saved as " << path.string();
         }
     }
 }

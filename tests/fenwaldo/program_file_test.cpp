@@ -1,7 +1,6 @@
 // The program file carries the tune at the offset the program was built with, also once
 // installed; and its front end starts from any working directory and answers bad options.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -16,12 +15,15 @@ const std::filesystem::path PROGRAM_FILE = FENWALDO_PROGRAM_FILE;
 
 void expect_tune_at_its_offset(const std::filesystem::path& program_file) {
     const std::vector<uint8_t> file = read_bytes(program_file);
-    const std::vector<uint8_t> tune = read_bytes(std::filesystem::path(FENWALDO_SOURCE_DIR) / "assets/tune.mod");
+    const std::vector<uint8_t> tune =
+        read_bytes(std::filesystem::path(FENWALDO_SOURCE_DIR) / "assets/tune.mod");
     ASSERT_EQ(file.size(), MODULE_FILE_OFFSET + tune.size()) << program_file;
     const uint8_t* module = file.data() + MODULE_FILE_OFFSET;
-    uint32_t length = module[1080] | module[1081] << 8 | module[1082] << 16 | uint32_t(module[1083]) << 24;
+    uint32_t length =
+        module[1080] | module[1081] << 8 | module[1082] << 16 | uint32_t(module[1083]) << 24;
     EXPECT_EQ(length, 8888u) << "the module's own length field";
-    EXPECT_TRUE(std::equal(tune.begin(), tune.end(), module)) << "the module follows the executable part";
+    EXPECT_TRUE(std::equal(tune.begin(), tune.end(), module))
+        << "the module follows the executable part";
 }
 
 // Runs a shell command and returns its exit status.
@@ -30,21 +32,26 @@ int shell(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
 
-TEST(ProgramFile, CarriesTheTuneAtItsOffset) { expect_tune_at_its_offset(PROGRAM_FILE); }
+TEST(ProgramFile, CarriesTheTuneAtItsOffset) {
+    expect_tune_at_its_offset(PROGRAM_FILE);
+}
 
 TEST(ProgramFile, InstalledItStillCarriesItsTuneAndStartsFromAnywhere) {
     TemporaryFolder prefix;
-    ASSERT_EQ(shell(std::string("'") + FENWALDO_CMAKE + "' --install " + quoted(FENWALDO_BINARY_DIR) +
-                    " --prefix " + quoted(prefix.path()) + " > /dev/null"),
-              0);
+    ASSERT_EQ(
+        shell(std::string("'") + FENWALDO_CMAKE + "' --install " + quoted(FENWALDO_BINARY_DIR) +
+              " --prefix " + quoted(prefix.path()) + " > /dev/null"),
+        0);
     const auto installed = prefix.path() / "bin" / "Fenwaldo.exe";
     expect_tune_at_its_offset(installed);
     EXPECT_TRUE(std::filesystem::exists(prefix.path() / "bin" / "play-module"));
     TemporaryFolder elsewhere;
-    EXPECT_EQ(shell("cd " + quoted(elsewhere.path()) + " && " + quoted(installed) + " --render out --card none " +
-                    "--keys esc-down@0 > /dev/null"),
+    EXPECT_EQ(shell("cd " + quoted(elsewhere.path()) + " && " + quoted(installed) +
+                    " --render out --card none " + "--keys esc-down@0 > /dev/null"),
               0);
     EXPECT_TRUE(std::filesystem::exists(elsewhere.path() / "out" / "audio.wav"));
 }
@@ -53,8 +60,10 @@ TEST(FrontEnd, AnswersHelpAndBadOptions) {
     const std::string program = quoted(PROGRAM_FILE);
     EXPECT_EQ(shell(program + " --help > /dev/null"), 0);
     EXPECT_EQ(shell(program + " --version > /dev/null"), 0);
-    const char* bad[] = {"--card awe32", "--gus-memory 300", "--frames 10", "--render x --frames ten", "--keys tab@4",
-                         "--keys esc", "--max-seconds -1", "--no-such-option", "stray"};
+    const char* bad[] = {
+        "--card awe32", "--gus-memory 300", "--frames 10",      "--render x --frames ten",
+        "--keys tab@4", "--keys esc",       "--max-seconds -1", "--no-such-option",
+        "stray"};
     for (const char* options : bad) {
         EXPECT_EQ(shell(program + " " + options + " > /dev/null 2>&1"), 2) << options;
     }
@@ -63,8 +72,8 @@ TEST(FrontEnd, AnswersHelpAndBadOptions) {
 TEST(FrontEnd, AMissingProgramFileIsAnErrorNamingTheFolder) {
     TemporaryFolder output, empty;
     const auto errors = output.path() / "errors.txt";
-    EXPECT_EQ(shell(quoted(PROGRAM_FILE) + " --render " + quoted(output.path() / "out") + " --dos-dir " +
-                    quoted(empty.path()) + " > /dev/null 2> " + quoted(errors)),
+    EXPECT_EQ(shell(quoted(PROGRAM_FILE) + " --render " + quoted(output.path() / "out") +
+                    " --dos-dir " + quoted(empty.path()) + " > /dev/null 2> " + quoted(errors)),
               1);
     std::vector<uint8_t> text = read_bytes(errors);
     std::string said(text.begin(), text.end());

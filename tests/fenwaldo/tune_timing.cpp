@@ -22,12 +22,16 @@ std::map<int, uint64_t> order_publish_interrupts(const std::vector<uint8_t>& mod
             for (int channel = 0; channel < 4; ++channel) {
                 size_t cell = 1084 + pattern * 1024 + size_t(row) * 16 + size_t(channel) * 4;
                 uint8_t command = module.at(cell + 2), parameter = module.at(cell + 3);
-                if (command == 0x0E && (parameter >> 4) == 0x0E) throw std::runtime_error("pattern delays not modelled");
-                if (command == 0x0B || command == 0x0D) throw std::runtime_error("jumps not modelled");
+                if (command == 0x0E && (parameter >> 4) == 0x0E)
+                    throw std::runtime_error("pattern delays not modelled");
+                if (command == 0x0B || command == 0x0D)
+                    throw std::runtime_error("jumps not modelled");
                 if (command != 0x0F) continue;
                 if (parameter == 0) throw std::runtime_error("speed 0 not modelled");
-                if (parameter <= 31) speed = parameter;
-                else tempo = parameter;
+                if (parameter <= 31)
+                    speed = parameter;
+                else
+                    tempo = parameter;
                 row_length = 25000 * speed / tempo;
             }
             if (row == 63 && !published.count(order + 1)) published[order + 1] = interrupt;

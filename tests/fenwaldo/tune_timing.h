@@ -12,7 +12,7 @@
 
 #include "platform/virtual_time.h"
 
-constexpr VirtualTime MIXER_PERIOD_UNITS = 120 * PIT_CLOCK_UNITS;  // 1,193,182 / 120 Hz
+constexpr VirtualTime MIXER_PERIOD_UNITS = 120 * PIT_CLOCK_UNITS;        // 1,193,182 / 120 Hz
 constexpr VirtualTime RETRACE_PERIOD_UNITS = 800 * 449 * VGA_DOT_UNITS;  // 70.086 Hz
 
 // Order position -> the interrupt (1 = the first after the timer is set) that publishes it.

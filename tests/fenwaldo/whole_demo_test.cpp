@@ -48,14 +48,17 @@ uint64_t retrace_at_or_after(VirtualTime time, VirtualTime first_retrace) {
 
 TEST(WholeDemo, ScenesChangeWhenTheTuneReachesOrders2_4And6) {
     const DemoSetup setup;
-    const auto published = order_publish_interrupts(read_bytes(std::string(FENWALDO_SOURCE_DIR) + "/assets/tune.mod"));
+    const auto published =
+        order_publish_interrupts(read_bytes(std::string(FENWALDO_SOURCE_DIR) + "/assets/tune.mod"));
     const TimerStart timer = probe_timer_start(setup);
-    ASSERT_LT(timer.latest - timer.earliest, MIXER_PERIOD_UNITS) << "the start is known to within a period";
+    ASSERT_LT(timer.latest - timer.earliest, MIXER_PERIOD_UNITS)
+        << "the start is known to within a period";
 
     const DemoRun run = run_demo(setup);
     ASSERT_EQ(run.status, 0) << run.errors;
     ASSERT_FALSE(run.frames.empty());
-    const VirtualTime first_retrace = run.frames.front().time - VirtualTime(run.frames.front().number) * RETRACE_PERIOD_UNITS;
+    const VirtualTime first_retrace =
+        run.frames.front().time - VirtualTime(run.frames.front().number) * RETRACE_PERIOD_UNITS;
     for (const FrameRecord& frame : run.frames) {
         ASSERT_EQ(frame.time, first_retrace + VirtualTime(frame.number) * RETRACE_PERIOD_UNITS)
             << "frames come at 70.086 Hz";
@@ -65,8 +68,10 @@ TEST(WholeDemo, ScenesChangeWhenTheTuneReachesOrders2_4And6) {
     // interrupt that publishes it. The next frame already shows the new scene's palette.
     auto seen_at = [&](int order) {
         uint64_t interrupt = published.at(order);
-        uint64_t early = retrace_at_or_after(timer.earliest + VirtualTime(interrupt) * MIXER_PERIOD_UNITS, first_retrace);
-        uint64_t late = retrace_at_or_after(timer.latest + VirtualTime(interrupt) * MIXER_PERIOD_UNITS, first_retrace);
+        uint64_t early = retrace_at_or_after(
+            timer.earliest + VirtualTime(interrupt) * MIXER_PERIOD_UNITS, first_retrace);
+        uint64_t late = retrace_at_or_after(
+            timer.latest + VirtualTime(interrupt) * MIXER_PERIOD_UNITS, first_retrace);
         EXPECT_EQ(early, late) << "order " << order << " is published too near a retrace to tell";
         return late;
     };
@@ -152,7 +157,8 @@ TEST(WholeDemo, ASecondRunInTheSameProcessStartsAfresh) {
     const DemoRun second = run_demo();
     ASSERT_EQ(first.frames.size(), second.frames.size());
     for (size_t i = 0; i < first.frames.size(); ++i) {
-        ASSERT_EQ(first.frames[i].digest, second.frames[i].digest) << "frame " << first.frames[i].number;
+        ASSERT_EQ(first.frames[i].digest, second.frames[i].digest)
+            << "frame " << first.frames[i].number;
     }
     EXPECT_EQ(first.console, second.console);
 }

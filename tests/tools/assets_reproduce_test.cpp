@@ -24,12 +24,14 @@ TEST(Assets, TheCommittedFilesAreWhatTheToolsMake) {
         {"picture.pal", [&] { return picture.palette; }},
         {"sprite.raw", make_glow_sprite},
         {"trail.pal", make_trail_palette},
-        {"font.raw", [] { return make_font_sheet(parse_font_art(read_text_file(ASSETS / "font.txt"))); }},
+        {"font.raw",
+         [] { return make_font_sheet(parse_font_art(read_text_file(ASSETS / "font.txt"))); }},
         {"floor.raw", make_floor_texture},
         {"floor.pal", make_floor_palette},
         {"path_table.raw", make_path_table},
         {"wave_table.raw", make_wave_table},
-        {"tune.mod", [] { return compile_tune(read_text_file(ASSETS / "tune.txt"), synthesise_voices()); }},
+        {"tune.mod",
+         [] { return compile_tune(read_text_file(ASSETS / "tune.txt"), synthesise_voices()); }},
     };
     for (const auto& [name, make] : assets) {
         EXPECT_TRUE(read_file(ASSETS / name) == make())

@@ -19,7 +19,9 @@ CellBytes cell(const Bytes& module, int pattern, int row, int channel) {
     return {module[at], module[at + 1], module[at + 2], module[at + 3]};
 }
 
-int word_be(const Bytes& module, size_t at) { return module[at] << 8 | module[at + 1]; }
+int word_be(const Bytes& module, size_t at) {
+    return module[at] << 8 | module[at + 1];
+}
 
 const char* const LISTING = R"(
 # two samples, two patterns
@@ -43,7 +45,8 @@ TEST(TuneCompiler, LaysOutHeaderPatternsAndSamples) {
     EXPECT_EQ(module[951], '4');
     EXPECT_EQ((std::vector<int>{module[952], module[953], module[954], module[955]}),
               (std::vector<int>{1, 0, 1, 0}));
-    uint32_t total = module[1080] | module[1081] << 8 | module[1082] << 16 | uint32_t(module[1083]) << 24;
+    uint32_t total =
+        module[1080] | module[1081] << 8 | module[1082] << 16 | uint32_t(module[1083]) << 24;
     EXPECT_EQ(total, module.size());
     // Sample records: length and loop in words, big-endian; sample 2 is left empty.
     EXPECT_EQ(word_be(module, 20 + 22), 32);
@@ -95,7 +98,8 @@ TEST(Tune, IsShapedLikeThePresentationsModule) {
     const int song_length = module[950];
     EXPECT_EQ(song_length, 10);
     int patterns = 0;
-    for (int i = 0; i < song_length; ++i) patterns = std::max(patterns, module[952 + size_t(i)] + 1);
+    for (int i = 0; i < song_length; ++i)
+        patterns = std::max(patterns, module[952 + size_t(i)] + 1);
     EXPECT_EQ(patterns, 6);
     int samples = 0, sample_bytes = 0;
     for (int k = 1; k <= 31; ++k) {
