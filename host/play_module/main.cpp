@@ -1,5 +1,5 @@
 // play-module FILE [--render out.wav] [--card both|gus|sb|none] [--gus-memory KB]
-//                  [--orders N | --seconds S]
+//                  [--orders N | --seconds S] [--effects] [--fx "1@2.5s,..."]
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -32,6 +32,11 @@ int main(int argc, char** argv) {
     app.add_option("--seconds", options.seconds, "play this many seconds")
         ->check(CLI::PositiveNumber)
         ->excludes(orders);
+    app.add_flag("--effects", options.effects,
+                 "load the sound effects; the keys 1..4 play them while the tune runs");
+    app.add_option("--fx", options.fx,
+                   "play effects at given moments, as in \"1@2.5s,3@4s\" (effect 1..4 at seconds "
+                   "after the start); implies --effects");
     app.footer(
         "Without --orders or --seconds the tune plays until it would start over. ULTRASND and "
         "BLASTER, when set, are passed to DOS and place the cards at the ports they name.");

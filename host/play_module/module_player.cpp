@@ -68,6 +68,12 @@ void play_module_program(Pc& pc, const PlayerRequest& request, PlayerStatus& sta
     if (status.load_result != LOAD_OK) pc.dos_exit(PLAYER_LOAD_FAILED);
     status.song_length = s.song_length;
     status.orders_started = 1;
+    // Effects need a card: on the silent device they would never be taken.
+    PlayerEffects effects(request.effects);
+    if (s.device_type == DEVICE_GUS || s.device_type == DEVICE_SB) {
+        status.effect_load_result = effects.load(sound);
+        if (status.effect_load_result != LOAD_OK) pc.dos_exit(PLAYER_LOAD_FAILED);
+    }
 
     StopRule rule(request);
     sound_start(sound, 0);
@@ -81,6 +87,8 @@ void play_module_program(Pc& pc, const PlayerRequest& request, PlayerStatus& sta
         const bool row_was_read = countdown_seen == 0;
         countdown_seen = s.row_countdown;
         publish(s, status);
+        effects.after_interrupt(sound, status.interrupts);
+        status.effects_requested = effects.requested();
         if (row_was_read) {
             if (rule.next_row_ends_the_run(s, status)) stop_at_row_end = true;
             if (request.on_row) request.on_row(status);

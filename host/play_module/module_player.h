@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "host/play_module/player_effects.h"
 #include "platform/pc.h"
 
 struct PlayerStatus;
@@ -23,6 +24,8 @@ struct PlayerRequest {
     std::function<void(const PlayerStatus&)> on_row;
     // Told right after sound_start: the tune's sound begins here.
     std::function<void()> on_start;
+    // Sound effects from the sample file NON.IFF in the DOS current directory.
+    EffectRequestPlan effects;
 };
 
 struct PlayerStatus {
@@ -35,6 +38,8 @@ struct PlayerStatus {
     uint16_t song_length = 0;
     uint32_t orders_started = 0;  // order positions entered, the first one included
     uint64_t interrupts = 0;      // timer interrupts since sound_start
+    uint16_t effect_load_result = 0;  // the first failing LoadResult of sound_load_sample
+    uint32_t effects_requested = 0;   // effect requests written into the slots
 };
 
 // Exit code of the program when the module does not load.
@@ -42,5 +47,6 @@ constexpr uint8_t PLAYER_LOAD_FAILED = 2;
 // What the program keeps of its memory block with 4Ah: its PSP and a small image.
 constexpr uint16_t PLAYER_PARAGRAPHS = 0x1000;
 
-// Ends with DOS 4Ch: 0 after playing, PLAYER_LOAD_FAILED when the module does not load.
+// Ends with DOS 4Ch: 0 after playing, PLAYER_LOAD_FAILED when the module or an effect sample
+// does not load.
 void play_module_program(Pc& pc, const PlayerRequest& request, PlayerStatus& status);

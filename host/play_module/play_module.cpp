@@ -6,13 +6,18 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "assets/effect_samples.h"
 #include "host/audio_source.h"
 #include "host/machine_audio.h"
 #include "host/play_module/dac_wav_file.h"
+#include "host/play_module/effect_file.h"
+#include "host/play_module/fx_script.h"
 #include "host/play_module/module_player.h"
 #include "host/run.h"
 #include "host/sdl_runner.h"
@@ -230,6 +235,34 @@ int play(Machine& machine, const Program& program, PlayerRequest& request,
     return result;
 }
 
+// The sample file goes next to the module; its first four samples are the effects of keys 1..4.
+bool stage_effects(const PlayModuleOptions& options, const std::filesystem::path& folder,
+                   EffectRequestPlan& plan, std::ostream& out, std::ostream& err) {
+    try {
+        if (options.fx) plan.script = parse_fx_script(*options.fx);
+    } catch (const std::invalid_argument& error) {
+        err << "play-module: " << error.what() << '\n';
+        return false;
+    }
+    const std::span<const uint8_t> file = effect_sample_file();
+    std::string error;
+    if (!modconv::write_file_bytes((folder / std::string(EFFECT_SAMPLE_FILE)).string(),
+                                   std::vector<uint8_t>(file.begin(), file.end()), error)) {
+        err << "play-module: cannot stage the sound effects: " << error << '\n';
+        return false;
+    }
+    std::string keys = "Sound effects on the keys";
+    for (size_t k = 0; k < EFFECT_SAMPLES.size() && k < PLAYER_EFFECTS; ++k) {
+        plan.sample_offsets.push_back(EFFECT_SAMPLES[k].offset);
+        keys += (k == 0 ? " " : ", ") + std::to_string(k + 1) + " " +
+                std::string(EFFECT_SAMPLES[k].name);
+    }
+    plan.note = EFFECT_SAMPLE_NOTE;
+    plan.keys = !options.render;
+    if (plan.keys) out << keys << '\n';
+    return true;
+}
+
 // Puts the module where the DOS program reads it: a file of the system's own format as it is,
 // a ProTracker-style module converted first, with what the conversion changed on `err`.
 bool stage_module(const std::filesystem::path& module, const std::filesystem::path& staged,
@@ -268,15 +301,21 @@ int play_module(const PlayModuleOptions& options, std::ostream& out, std::ostrea
         err << "play-module: --render records a sound card's output; --card none has none\n";
         return 1;
     }
+    const bool effects = options.effects || options.fx;
+    if (effects && options.cards.card == Card::None) {
+        err << "play-module: sound effects play on a sound card; --card none has none\n";
+        return 1;
+    }
     if (const std::string problem = card_setup_problem(options.cards); !problem.empty()) {
         err << "play-module: " << problem << '\n';
         return 1;
     }
     TemporaryFolder folder;
     if (!stage_module(options.module, folder.path() / DOS_MODULE_NAME, err)) return 1;
+    PlayerRequest request = request_for(options);
+    if (effects && !stage_effects(options, folder.path(), request.effects, out, err)) return 1;
 
     Machine machine(machine_config(options, folder, out, err));
-    PlayerRequest request = request_for(options);
     PlayerStatus status;
     const Program program = [&](Pc& pc) { play_module_program(pc, request, status); };
     const int result = options.render ? render(machine, program, request, status, options, err)
@@ -284,6 +323,12 @@ int play_module(const PlayModuleOptions& options, std::ostream& out, std::ostrea
     if (result == PLAYER_LOAD_FAILED && status.load_result != LOAD_OK) {
         err << "play-module: " << name << ": the module did not load (load code "
             << status.load_result << ": " << load_code_meaning(status.load_result) << ")\n";
+        return 1;
+    }
+    if (result == PLAYER_LOAD_FAILED && status.effect_load_result != LOAD_OK) {
+        err << "play-module: the sound effects did not load (load code "
+            << status.effect_load_result << ": " << load_code_meaning(status.effect_load_result)
+            << ")\n";
         return 1;
     }
     return exit_code_for(result);

@@ -319,13 +319,13 @@ TEST_F(GusEffectChannels, PlayFollowsTheCardsNoteStartOrder) {
     s.effect_requests[1] = {33, 30, EFFECT_PLAY};
     effect_request_scan(sound);
     const Ops expected = {
-        "voice 9", "0C=03",                                  // pan
-        "voice 9", "09=1500",                                // silent, on the music level
-        "voice 9", "00=01", "delay", "voice 9", "00=01",     // stopped
-        "voice 9", "01=0226",                                // note 30: 550
-        "voice 9", "0A=009C", "0B=4000", "02=009D", "03=0800", "04=009F", "05=5E00",
-        "voice 9", "00=08", "delay", "voice 9", "00=08",     // play looping
-        "voice 9", "09=E400",                                // 63 on the effect level
+        "voice 9", "0C=03",                                   // pan
+        "voice 9", "09=1500",                                 // silent, on the music level
+        "voice 9", "00=01",   "delay",   "voice 9", "00=01",  // stopped
+        "voice 9", "01=0226",                                 // note 30: 550
+        "voice 9", "0A=009C", "0B=4000", "02=009D", "03=0800", "04=009F",
+        "05=5E00", "voice 9", "00=08",   "delay",   "voice 9", "00=08",  // play looping
+        "voice 9", "09=E400",                                            // 63 on the effect level
     };
     EXPECT_EQ(ops(), expected);
     EXPECT_EQ(s.effect_requests[1].command, 0);
@@ -369,7 +369,8 @@ TEST_F(GusEffectChannels, AllFourSlotsInOneScanSlotZeroFirst) {
     effect_request_scan(sound);
     std::vector<std::string> voices;
     for (const std::string& op : ops())
-        if (op.rfind("voice ", 0) == 0 && (voices.empty() || voices.back() != op)) voices.push_back(op);
+        if (op.rfind("voice ", 0) == 0 && (voices.empty() || voices.back() != op))
+            voices.push_back(op);
     EXPECT_EQ(voices, (Ops{"voice 8", "voice 9", "voice 10", "voice 11"}));
     for (const EffectRequest& r : s.effect_requests) EXPECT_EQ(r.command, 0);
 }

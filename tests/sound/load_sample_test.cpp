@@ -1,8 +1,9 @@
+#include "sound/core/load_sample.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "sound/core/load_sample.h"
 #include "tests/sound/gus_test_setup.h"
 #include "tests/support/fake_gus_memory.h"
 #include "tests/support/fake_pc.h"
@@ -16,7 +17,9 @@ struct FileSample {
 };
 
 // A recognisable byte for position i of sample `tag`.
-uint8_t sample_byte(uint8_t tag, size_t i) { return uint8_t(i * 7 + tag); }
+uint8_t sample_byte(uint8_t tag, size_t i) {
+    return uint8_t(i * 7 + tag);
+}
 
 // A sample file holding `samples` one after the other behind `lead` bytes of something else.
 // Header bytes the loader does not read are 0xEE.

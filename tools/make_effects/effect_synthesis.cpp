@@ -20,7 +20,9 @@ uint8_t sample_byte(int32_t level, int32_t envelope) {
     return uint8_t(int8_t(value));
 }
 
-int32_t square(uint32_t phase, int32_t amplitude) { return phase < 0x80000000u ? amplitude : -amplitude; }
+int32_t square(uint32_t phase, int32_t amplitude) {
+    return phase < 0x80000000u ? amplitude : -amplitude;
+}
 
 // -32768..32767 over one turn, peaking at half a turn.
 int32_t triangle(uint32_t phase) {
@@ -101,4 +103,6 @@ EffectVoice jump() {
 
 }  // namespace
 
-std::vector<EffectVoice> synthesise_effects() { return {laser(), coin(), boom(), jump()}; }
+std::vector<EffectVoice> synthesise_effects() {
+    return {laser(), coin(), boom(), jump()};
+}

@@ -27,7 +27,9 @@ std::vector<uint8_t> sample_header(const EffectVoice& voice) {
     return header;
 }
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+std::string quoted(const std::string& name) {
+    return "\"" + name + "\"";
+}
 
 }  // namespace
 
@@ -44,7 +46,8 @@ std::vector<uint8_t> build_sample_file(const std::vector<EffectVoice>& voices) {
 
 std::string build_sample_index(const std::vector<EffectVoice>& voices) {
     std::string text =
-        "// The samples of the sound-effect file NON.IFF: made by tools/make_effects together with\n"
+        "// The samples of the sound-effect file NON.IFF: made by tools/make_effects together "
+        "with\n"
         "// the file itself (target regenerate-effects), never edited by hand.\n"
         "//\n"
         "// A host loads one with sound_load_sample(sound, slot, sample.offset) and plays it at\n"
@@ -73,8 +76,8 @@ std::string build_sample_index(const std::vector<EffectVoice>& voices) {
     uint32_t offset = 0;
     for (const EffectVoice& voice : voices) {
         text += "    {" + quoted(voice.name) + ", " + std::to_string(offset) + ", " +
-                std::to_string(voice.data.size()) + ", " + std::to_string(voice.loop_start) +
-                ", " + std::to_string(voice.loop_length) + "},\n";
+                std::to_string(voice.data.size()) + ", " + std::to_string(voice.loop_start) + ", " +
+                std::to_string(voice.loop_length) + "},\n";
         offset += uint32_t(SAMPLE_HEADER_SIZE + voice.data.size());
     }
     text +=
