@@ -7,9 +7,13 @@
 MachineConfig demo_machine_config(const DemoSetup& setup) {
     MachineConfig config;
     config.dos_directory = setup.dos_directory;
+    if (setup.gus) {
+        config.gus_port = 0x240;
+        config.environment.push_back("ULTRASND=240,3,3,5,5");
+    }
     if (setup.sound_blaster) {
         config.sound_blaster_port = 0x220;
-        config.environment = {"BLASTER=A220 I7 D1 T3"};
+        config.environment.push_back("BLASTER=A220 I7 D1 T3");
     }
     config.key_script = setup.keys;
     return config;

@@ -32,6 +32,7 @@ struct DemoRun {
 struct DemoSetup {
     std::filesystem::path dos_directory = FENWALDO_BINARY_DIR;  // where Fenwaldo.exe was built
     bool sound_blaster = false;                                 // the silent device by default
+    bool gus = false;                                           // an UltraSound at 240h
     std::vector<KeyEvent> keys;
     // Called with every frame, for checks that need the picture itself.
     std::function<void(const Frame&)> on_frame;

@@ -10,10 +10,13 @@ std::vector<uint8_t> read_bytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::map<int, uint64_t> order_publish_interrupts(const std::vector<uint8_t>& module) {
+std::map<int, uint64_t> order_publish_interrupts(const std::vector<uint8_t>& module, RowRule rule) {
     const int song_length = module.at(950);
     uint32_t speed = 6, tempo = 125;
-    uint64_t row_length = 25000 * speed / tempo;
+    auto length = [&] {
+        return rule == RowRule::Gus ? 25000 * speed / 8 / tempo : 25000 * speed / tempo;
+    };
+    uint64_t row_length = length();
     uint64_t interrupt = row_length + 1;  // the first row is read when a full row has passed
     std::map<int, uint64_t> published;
     for (int order = 0; order < song_length; ++order) {
@@ -32,7 +35,7 @@ std::map<int, uint64_t> order_publish_interrupts(const std::vector<uint8_t>& mod
                     speed = parameter;
                 else
                     tempo = parameter;
-                row_length = 25000 * speed / tempo;
+                row_length = length();
             }
             if (row == 63 && !published.count(order + 1)) published[order + 1] = interrupt;
             interrupt += row_length;

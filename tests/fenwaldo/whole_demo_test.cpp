@@ -46,16 +46,18 @@ uint64_t retrace_at_or_after(VirtualTime time, VirtualTime first_retrace) {
     return uint64_t((time - first_retrace + RETRACE_PERIOD_UNITS - 1) / RETRACE_PERIOD_UNITS);
 }
 
-TEST(WholeDemo, ScenesChangeWhenTheTuneReachesOrders2_4And6) {
-    const DemoSetup setup;
-    const auto published =
-        order_publish_interrupts(read_bytes(std::string(FENWALDO_SOURCE_DIR) + "/assets/tune.mod"));
+// The scenes change at the frames after the tune publishes orders 2, 4 and 6, by the row rule
+// and timer period of the path the setup's device plays on.
+void expect_scenes_at_orders_2_4_and_6(const DemoSetup& setup, RowRule rule, VirtualTime period,
+                                       const std::string& device_said = "") {
+    const auto published = order_publish_interrupts(
+        read_bytes(std::string(FENWALDO_SOURCE_DIR) + "/assets/tune.mod"), rule);
     const TimerStart timer = probe_timer_start(setup);
-    ASSERT_LT(timer.latest - timer.earliest, MIXER_PERIOD_UNITS)
-        << "the start is known to within a period";
+    ASSERT_LT(timer.latest - timer.earliest, period) << "the start is known to within a period";
 
     const DemoRun run = run_demo(setup);
     ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.console.find(device_said), std::string::npos) << run.console;
     ASSERT_FALSE(run.frames.empty());
     const VirtualTime first_retrace =
         run.frames.front().time - VirtualTime(run.frames.front().number) * RETRACE_PERIOD_UNITS;
@@ -68,10 +70,10 @@ TEST(WholeDemo, ScenesChangeWhenTheTuneReachesOrders2_4And6) {
     // interrupt that publishes it. The next frame already shows the new scene's palette.
     auto seen_at = [&](int order) {
         uint64_t interrupt = published.at(order);
-        uint64_t early = retrace_at_or_after(
-            timer.earliest + VirtualTime(interrupt) * MIXER_PERIOD_UNITS, first_retrace);
-        uint64_t late = retrace_at_or_after(
-            timer.latest + VirtualTime(interrupt) * MIXER_PERIOD_UNITS, first_retrace);
+        uint64_t early =
+            retrace_at_or_after(timer.earliest + VirtualTime(interrupt) * period, first_retrace);
+        uint64_t late =
+            retrace_at_or_after(timer.latest + VirtualTime(interrupt) * period, first_retrace);
         EXPECT_EQ(early, late) << "order " << order << " is published too near a retrace to tell";
         return late;
     };
@@ -85,6 +87,24 @@ TEST(WholeDemo, ScenesChangeWhenTheTuneReachesOrders2_4And6) {
     EXPECT_GT(two - *run.scenes.glow, 900u);
     EXPECT_GT(four - two, 900u);
     EXPECT_GT(six - four, 900u);
+}
+
+TEST(WholeDemo, ScenesChangeWhenTheTuneReachesOrders2_4And6) {
+    expect_scenes_at_orders_2_4_and_6(DemoSetup{}, RowRule::Mixer, MIXER_PERIOD_UNITS);
+}
+
+// Both cards fitted, as the front end fits them by default: the UltraSound plays, its driver's
+// rows one eighth as many of its eight times slower interrupts, and the scenes follow the same
+// order positions as on the Sound Blaster.
+TEST(WholeDemo, OnTheUltrasoundAndTheSoundBlasterTheScenesFollowTheSameOrders) {
+    DemoSetup both;
+    both.gus = true;
+    both.sound_blaster = true;
+    expect_scenes_at_orders_2_4_and_6(both, RowRule::Gus, GUS_PERIOD_UNITS, "ULTRASND (port 240h)");
+    DemoSetup sound_blaster;
+    sound_blaster.sound_blaster = true;
+    expect_scenes_at_orders_2_4_and_6(sound_blaster, RowRule::Mixer, MIXER_PERIOD_UNITS,
+                                      "BLASTER (port 220h)");
 }
 
 TEST(WholeDemo, EndsWithTheClosingLineAndStatus0) {
