@@ -65,8 +65,8 @@ class Pacer {
     VirtualTime virtual_start_ = 0;
 };
 
-// Live keys on their way to the keyboard port. Keys taken by the window (Alt+Enter, F11) never
-// reach the machine, neither their press nor their release.
+// Live keys on their way to the keyboard port. Keys taken by the window (Alt+Enter, F11) or by
+// the front end (SdlOptions::take_key) never reach the machine, neither press nor release.
 class KeyInput {
   public:
     KeyInput(Keyboard& keyboard, SdlWindow& window, std::function<bool(SDL_Scancode)> take_key)
