@@ -16,10 +16,10 @@ uint32_t with_low(uint32_t address, uint16_t value) {
 
 constexpr int32_t INAUDIBLE_GAIN = (1 << 24) / 32768;
 
-// s x gain / 2^24, rounded toward zero.
-int32_t scale(int32_t sample, int32_t gain) {
-    int64_t product = int64_t(sample) * gain;
-    return int32_t((product + ((product >> 63) & 0xFFFFFF)) >> 24);
+// s x gain / 2^24, rounded toward zero: a 64-bit product, but the sign decides the rounding.
+inline int32_t scale(int32_t sample, int32_t gain) {
+    const int64_t product = int64_t(sample) * gain;
+    return int32_t(product / (int64_t(1) << 24));
 }
 
 // The interpolated sample at `pos`, weighted from fraction bits 8-1, into one frame.
