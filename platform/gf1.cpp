@@ -31,7 +31,7 @@ struct Gf1::Impl {
     std::array<Gf1Voice, MAX_VOICES> voices{};
 
     // --- Port and register state.
-    uint8_t mix_control = 0;
+    uint8_t mix_control = 0;  // kept: line in, line out and the latches are not modelled
     uint8_t voice_select = 0;
     uint8_t register_select = 0;
     uint16_t data_latch = 0;
