@@ -27,7 +27,8 @@ struct Gf1::Impl {
     uint16_t base;
     uint32_t memory_kb;
     uint32_t memory_size;
-    std::vector<uint8_t> memory = std::vector<uint8_t>(DRAM_SIZE, 0);
+    // The last byte mirrors the first: the chip reads the byte after an address round the top.
+    std::vector<uint8_t> memory = std::vector<uint8_t>(DRAM_SIZE + 1, 0);
     std::array<Gf1Voice, MAX_VOICES> voices{};
 
     // --- Port and register state.
@@ -52,7 +53,8 @@ struct Gf1::Impl {
     std::vector<Gf1Audio> blocks;
     size_t buffered_frames = 0;
     uint64_t frames_dropped = 0;
-    std::vector<int32_t> mix = std::vector<int32_t>(2 * RENDER_CHUNK_FRAMES);
+    std::vector<int32_t> mix_left = std::vector<int32_t>(RENDER_CHUNK_FRAMES);
+    std::vector<int32_t> mix_right = std::vector<int32_t>(RENDER_CHUNK_FRAMES);
 
     Impl(const Clock& c, uint16_t base_port, uint32_t kb)
         : clock(c), base(base_port), memory_kb(kb), memory_size(kb * 1024) {
@@ -119,18 +121,25 @@ struct Gf1::Impl {
     }
 
     void render(VirtualTime first, uint32_t frames) {
-        std::fill_n(mix.begin(), 2 * frames, 0);
+        std::fill_n(mix_left.begin(), frames, 0);
+        std::fill_n(mix_right.begin(), frames, 0);
+        bool heard = false;
         if (reset & RESET_RUN) {
             for (uint32_t v = 0; v < active_voices; ++v) {
-                if (voices[v].running()) voices[v].render(memory.data(), mix.data(), frames);
+                if (!voices[v].running()) continue;
+                heard |= voices[v].render(memory.data(), mix_left.data(), mix_right.data(), frames);
             }
         }
-        Gf1Audio& block = block_for(first, frames);
-        const size_t at = block.samples.size();
-        block.samples.resize(at + 2 * frames, 0);
-        if (!(reset & RESET_DAC)) return;  // the DAC is off; the voices went on all the same
-        int16_t* out = block.samples.data() + at;
-        for (uint32_t i = 0; i < 2 * frames; ++i) out[i] = clip(mix[i]);
+        std::vector<int16_t>& out = block_for(first, frames).samples;
+        // With the DAC off the voices went on all the same, unheard.
+        if (!heard || !(reset & RESET_DAC)) {
+            out.resize(out.size() + 2 * frames, 0);
+            return;
+        }
+        for (uint32_t i = 0; i < frames; ++i) {
+            out.push_back(clip(mix_left[i]));
+            out.push_back(clip(mix_right[i]));
+        }
     }
 
     Gf1Audio& block_for(VirtualTime first, uint32_t frames) {
@@ -273,6 +282,7 @@ void Gf1::write(uint16_t port, uint8_t value) {
             break;
         case PORT_DRAM:
             if (g.dram_address < g.memory_size) g.memory[g.dram_address] = value;
+            if (g.dram_address == 0) g.memory[DRAM_SIZE] = value;
             break;
         default:
             break;

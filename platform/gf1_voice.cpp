@@ -22,16 +22,13 @@ inline int32_t scale(int32_t sample, int32_t gain) {
     return int32_t(product / (int64_t(1) << 24));
 }
 
-// The interpolated sample at `pos`, weighted from fraction bits 8-1, into one frame.
-inline void mix_frame(const uint8_t* memory, uint32_t pos, int32_t left, int32_t right,
-                      int32_t* frame) {
+// The interpolated sample at `pos`, weighted from fraction bits 8-1.
+inline int32_t sample_at(const uint8_t* memory, uint32_t pos) {
     const uint32_t address = pos >> FRACTION_BITS;
     const int32_t weight = int32_t((pos >> 1) & 0xFF);
     const int32_t first = int8_t(memory[address]);
-    const int32_t second = int8_t(memory[(address + 1) & DRAM_MASK]);
-    const int32_t sample = first * 256 + (second - first) * weight;
-    frame[0] += scale(sample, left);
-    frame[1] += scale(sample, right);
+    const int32_t second = int8_t(memory[address + 1]);
+    return first * 256 + (second - first) * weight;
 }
 
 }  // namespace
@@ -139,37 +136,39 @@ void Gf1Voice::update_gains() {
 
 // Per frame, as the chip does it: output the sample at the current position, then step and
 // test the boundary. Between boundaries the frames need no test, so they go in one run.
-void Gf1Voice::render(const uint8_t* memory, int32_t* mix, uint32_t frames) {
+bool Gf1Voice::render(const uint8_t* memory, int32_t* left, int32_t* right, uint32_t frames) {
     const uint32_t step = frequency >> 1;  // bit 0 of the frequency control is not used [§4]
-    const int32_t left = gain_left;
-    const int32_t right = gain_right;
+    const int32_t gain_l = gain_left;
+    const int32_t gain_r = gain_right;
     // Below this gain even a full-scale sample rounds to 0: the voice only moves on.
-    const bool audible = left >= INAUDIBLE_GAIN || right >= INAUDIBLE_GAIN;
+    const bool audible = gain_l >= INAUDIBLE_GAIN || gain_r >= INAUDIBLE_GAIN;
     uint32_t pos = position;
-    while (frames > 0) {
+    uint32_t i = 0;
+    while (i < frames) {
         // Frames whose next position stays within the end; the one after them crosses it.
-        uint32_t run = frames;
+        uint32_t run = frames - i;
         if (pos > end) {
             run = 0;
         } else if (step != 0 && (end - pos) / step < run) {
             run = (end - pos) / step;
         }
+        // Inside a run the position stays below the end, so it never wraps.
         if (audible) {
-            for (uint32_t i = 0; i < run; ++i) {
-                mix_frame(memory, pos, left, right, mix);
-                mix += 2;
-                pos = (pos + step) & POSITION_MASK;
+            for (const uint32_t last = i + run; i < last; ++i, pos += step) {
+                const int32_t sample = sample_at(memory, pos);
+                left[i] += scale(sample, gain_l);
+                right[i] += scale(sample, gain_r);
             }
         } else {
-            mix += 2 * run;
-            pos = (pos + run * step) & POSITION_MASK;
+            i += run;
+            pos += run * step;
         }
-        frames -= run;
-        if (frames == 0) break;
+        if (i == frames) break;
 
-        mix_frame(memory, pos, left, right, mix);
-        mix += 2;
-        --frames;
+        const int32_t sample = sample_at(memory, pos);
+        left[i] += scale(sample, gain_l);
+        right[i] += scale(sample, gain_r);
+        ++i;
         const uint32_t next = (pos + step) & POSITION_MASK;
         if (next <= end) {  // the position wrapped round the top of memory
             pos = next;
@@ -182,4 +181,5 @@ void Gf1Voice::render(const uint8_t* memory, int32_t* mix, uint32_t frames) {
         }
     }
     position = pos;
+    return audible;
 }

@@ -29,9 +29,11 @@ struct Gf1Voice {
     void write(uint8_t reg, uint16_t value);
     uint16_t read(uint8_t reg) const;
 
-    // Plays `frames` frames from `memory` (1 MiB), adding into `mix` (left, right pairs).
-    // Stops early, setting bit 0, at the end of a one-shot sample.
-    void render(const uint8_t* memory, int32_t* mix, uint32_t frames);
+    // Plays `frames` frames from `memory` (1 MiB and one byte more, the last a copy of the
+    // first, so the byte after any address is at hand), adding into `left` and `right`.
+    // Stops early, setting bit 0, at the end of a one-shot sample. False when nothing could be
+    // heard: a voice too quiet to reach one step of the output only moves on.
+    bool render(const uint8_t* memory, int32_t* left, int32_t* right, uint32_t frames);
 
   private:
     void update_gains();
