@@ -245,6 +245,24 @@ TEST(Gf1Output, InterpolatesLinearlyBetweenTheByteAndTheNext) {
     EXPECT_NEAR(left(out, 2), FULL_SCALE_64 * 0.998, 1.0);
 }
 
+// The byte after the top of memory is the one at address 0.
+TEST(Gf1Output, InterpolationAtTheTopOfMemoryReadsAddressZero) {
+    Gf1Rig rig;
+    rig.start_up();
+    rig.poke(0xFFFFF, 0);
+    rig.poke(0, 64);
+    rig.select_voice(0);
+    rig.write16(0x01, 512);  // half a byte a frame
+    rig.set_position(0x0A, 0xFFFFFu << 9);
+    rig.set_position(0x04, 0xFFFFFu << 9 | 0x100);  // the end half a byte further on
+    rig.write8(0x0C, 0);
+    rig.write16(0x09, 0xFFF0);
+    rig.write8(0x00, 0);
+    std::vector<int16_t> out = rig.run_to_frame(2);
+    EXPECT_EQ(left(out, 0), 0);
+    EXPECT_NEAR(left(out, 1), FULL_SCALE_64 * 0.998 / 2, 1.0);
+}
+
 TEST(Gf1Output, ARegisterWriteTakesEffectFromTheNextFrame) {
     Gf1Rig rig;
     rig.start_up();
