@@ -8,11 +8,6 @@ Bios::Bios(Pc& memory) : memory_(memory) {
     record_video_mode(3);
 }
 
-FarPtr Bios::vector(uint8_t number) const {
-    auto at = uint16_t(number * 4);
-    return FarPtr{memory_.peek16(0, at), memory_.peek16(0, uint16_t(at + 2))};
-}
-
 void Bios::set_vector(uint8_t number, FarPtr handler) {
     auto at = uint16_t(number * 4);
     memory_.poke16(0, at, handler.offset);

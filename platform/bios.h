@@ -31,7 +31,11 @@ class Bios {
     // Power-on: fills the vector table and clears the time of day.
     explicit Bios(Pc& memory);
 
-    FarPtr vector(uint8_t number) const;
+    // Read at every timer interrupt the machine delivers, so kept inline.
+    FarPtr vector(uint8_t number) const {
+        auto at = uint16_t(number * 4);
+        return FarPtr{memory_.peek16(0, at), memory_.peek16(0, uint16_t(at + 2))};
+    }
     void set_vector(uint8_t number, FarPtr handler);
 
     // The counting part of the timer handler.

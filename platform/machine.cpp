@@ -62,7 +62,7 @@ struct Machine::Impl {
     // header included above and its pointer kept for the accessor below. A device claims its
     // ports on `bus`, reads the time from `clock` and brings its own output up to date; one
     // that is paced by the timer listens on `timer_periods`, e.g.
-    //   timer_periods.listen([card = sound_blaster](VirtualTime at) { card->sample(at); });
+    //   timer_periods.listen(&sample_dac, card);
     void fit_optional_devices() {
         if (config.gus_port) {
             gf1 = own(std::make_shared<Gf1>(clock, *config.gus_port, config.gus_memory_kb));
@@ -73,7 +73,7 @@ struct Machine::Impl {
                 own(std::make_shared<SoundBlaster>(clock, *config.sound_blaster_port));
             for (uint16_t offset : SoundBlaster::PORT_OFFSETS)
                 bus.claim(uint16_t(card->base_port() + offset), 1, *card);
-            timer_periods.listen([card](VirtualTime time) { card->sample(time); });
+            timer_periods.listen(&sample_dac, card);
         }
         game_port = own(std::make_shared<GamePort>(clock));
         bus.claim(GamePort::FIRST_PORT, GamePort::PORT_COUNT, *game_port);
@@ -85,9 +85,29 @@ struct Machine::Impl {
         return device.get();
     }
 
+    static void sample_dac(void* card, VirtualTime time) {
+        static_cast<SoundBlaster*>(card)->sample(time);
+    }
+
     // --- Time.
+    //
+    // The clock moves at every port access, millions of times a virtual minute, while timer
+    // periods and retrace edges come about every hundred accesses. So a move that reaches
+    // neither is two compares and a store, inline; the events are handled out of line.
+
+    // The next moment something happens by itself: a timer period or a retrace edge.
+    VirtualTime next_event() const { return std::min(pit.next_period(), vga.next_edge()); }
 
     void advance_to(VirtualTime time) {
+        if (time < next_event()) {
+            clock.set(time);
+            return;
+        }
+        advance_through_events(time);
+    }
+
+    // Raises every timer period and crosses every retrace edge up to `time`, in time order.
+    [[gnu::noinline]] void advance_through_events(VirtualTime time) {
         while (true) {
             VirtualTime period = pit.next_period();
             VirtualTime edge = vga.next_edge();
@@ -109,6 +129,60 @@ struct Machine::Impl {
 
     void charge_port_access() { advance_to(clock.now() + PIT_CLOCK_UNITS); }
 
+    // --- Ports.
+    //
+    // Nearly every access only lets time pass: no interrupt is waiting to be delivered and the
+    // access ends before the next event. Then it is a store to the clock and the device's own
+    // work, with nothing to save or restore around it; any other access goes the long way.
+
+    bool quiet_access(VirtualTime end) const {
+        return !(interrupts_allowed && pic.timer_deliverable()) && end < next_event();
+    }
+
+    uint8_t in(uint16_t port) {
+        const VirtualTime end = clock.now() + PIT_CLOCK_UNITS;
+        // Input status has its own rules (the retrace poll), so it always goes the long way.
+        if (port == INPUT_STATUS_PORT || !quiet_access(end)) return in_the_long_way(port);
+        polling_status = false;
+        clock.set(end);
+        return bus.read(port);
+    }
+
+    [[gnu::noinline]] uint8_t in_the_long_way(uint16_t port) {
+        if (port == INPUT_STATUS_PORT) return read_input_status();
+        begin_call();
+        charge_port_access();
+        return bus.read(port);
+    }
+
+    void out(uint16_t port, uint8_t value) {
+        const VirtualTime end = clock.now() + PIT_CLOCK_UNITS;
+        if (!quiet_access(end)) return out_the_long_way(port, value);
+        polling_status = false;
+        clock.set(end);
+        bus.write(port, value);
+    }
+
+    [[gnu::noinline]] void out_the_long_way(uint16_t port, uint8_t value) {
+        begin_call();
+        charge_port_access();
+        bus.write(port, value);
+    }
+
+    void out16(uint16_t port, uint16_t value) {
+        const VirtualTime end = clock.now() + PIT_CLOCK_UNITS;
+        if (!quiet_access(end)) return out16_the_long_way(port, value);
+        polling_status = false;
+        clock.set(end);
+        bus.write16(port, value);
+    }
+
+    [[gnu::noinline]] void out16_the_long_way(uint16_t port, uint16_t value) {
+        begin_call();
+        charge_port_access();
+        bus.write16(port, value);
+    }
+
     void retrace_started() {
         uint64_t number = vga.retraces() - 1;
         keyboard.retrace_started(number);
@@ -126,15 +200,21 @@ struct Machine::Impl {
         deliver_pending();
     }
 
+    // Asked at the start of every machine call. Nearly always there is nothing to deliver (the
+    // handler itself runs with interrupts held off), so the test is inline, the delivery not.
     bool deliver_pending() {
         if (!interrupts_allowed || !pic.timer_deliverable()) return false;
+        deliver_timer();
+        return true;
+    }
+
+    [[gnu::noinline]] void deliver_timer() {
         pic.acknowledge_timer();
         ++delivered;
         interrupts_allowed = false;
         call_handler(bios.vector(Pic::TIMER_VECTOR));
         interrupts_allowed = true;  // IRET: the flags as they were when it was taken
         polling_status = false;
-        return true;
     }
 
     void call_as_interrupt(FarPtr handler) {
@@ -300,25 +380,15 @@ uint64_t Machine::unclaimed_port_accesses() const {
 // --- Ports.
 
 uint8_t Machine::in(uint16_t port) {
-    Impl& m = *impl_;
-    if (port == INPUT_STATUS_PORT) return m.read_input_status();
-    m.begin_call();
-    m.charge_port_access();
-    return m.bus.read(port);
+    return impl_->in(port);
 }
 
 void Machine::out(uint16_t port, uint8_t value) {
-    Impl& m = *impl_;
-    m.begin_call();
-    m.charge_port_access();
-    m.bus.write(port, value);
+    impl_->out(port, value);
 }
 
 void Machine::out16(uint16_t port, uint16_t value) {
-    Impl& m = *impl_;
-    m.begin_call();
-    m.charge_port_access();
-    m.bus.write16(port, value);
+    impl_->out16(port, value);
 }
 
 // --- Interrupts.

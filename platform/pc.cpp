@@ -2,15 +2,6 @@
 
 #include <algorithm>
 
-uint16_t Pc::peek16(uint16_t segment, uint16_t offset) const {
-    return uint16_t(peek8(segment, offset) | peek8(segment, uint16_t(offset + 1)) << 8);
-}
-
-void Pc::poke16(uint16_t segment, uint16_t offset, uint16_t value) {
-    poke8(segment, offset, uint8_t(value));
-    poke8(segment, uint16_t(offset + 1), uint8_t(value >> 8));
-}
-
 uint32_t Pc::peek32(uint16_t segment, uint16_t offset) const {
     return peek16(segment, offset) | uint32_t(peek16(segment, uint16_t(offset + 2))) << 16;
 }

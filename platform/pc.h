@@ -114,8 +114,13 @@ public:
     void poke8(uint16_t segment, uint16_t offset, uint8_t value) {
         memory_[linear(segment, offset)] = value;
     }
-    uint16_t peek16(uint16_t segment, uint16_t offset) const;
-    void poke16(uint16_t segment, uint16_t offset, uint16_t value);
+    uint16_t peek16(uint16_t segment, uint16_t offset) const {
+        return uint16_t(peek8(segment, offset) | peek8(segment, uint16_t(offset + 1)) << 8);
+    }
+    void poke16(uint16_t segment, uint16_t offset, uint16_t value) {
+        poke8(segment, offset, uint8_t(value));
+        poke8(segment, uint16_t(offset + 1), uint8_t(value >> 8));
+    }
     uint32_t peek32(uint16_t segment, uint16_t offset) const;
     void poke32(uint16_t segment, uint16_t offset, uint32_t value);
     void copy_to_memory(uint16_t segment, uint16_t offset, const void* source, size_t count);

@@ -8,17 +8,6 @@ constexpr uint8_t READ_REQUEST = 0x0A;
 constexpr uint8_t READ_IN_SERVICE = 0x0B;
 }  // namespace
 
-bool Pic::raise_timer() {
-    if (request_ & 1) return false;
-    request_ |= 1;
-    return true;
-}
-
-void Pic::acknowledge_timer() {
-    request_ &= uint8_t(~1u);
-    in_service_ |= 1;
-}
-
 uint8_t Pic::read(uint16_t port) {
     if (port == COMMAND_PORT) return read_in_service_ ? in_service_ : request_;
     return mask_;

@@ -20,14 +20,21 @@ class Pic : public PortDevice {
     static constexpr uint8_t TIMER_VECTOR = 8;
 
     // Returns false when the request was already latched and this one is lost.
-    bool raise_timer();
+    bool raise_timer() {
+        if (request_ & 1) return false;
+        request_ |= 1;
+        return true;
+    }
     bool timer_deliverable() const { return (request_ & ~mask_ & 1) && !(in_service_ & 1); }
     // Whether a timer request would be delivered as soon as it is raised (interrupt flag aside).
     bool timer_can_be_delivered() const { return !(mask_ & 1) && !(in_service_ & 1); }
     bool timer_in_service() const { return in_service_ & 1; }
     bool timer_requested() const { return request_ & 1; }
     // The processor takes the interrupt: request to in service.
-    void acknowledge_timer();
+    void acknowledge_timer() {
+        request_ &= uint8_t(~1u);
+        in_service_ |= 1;
+    }
     void end_of_interrupt() { in_service_ &= uint8_t(in_service_ - 1); }  // lowest set bit
 
     uint8_t read(uint16_t port) override;

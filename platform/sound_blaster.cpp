@@ -1,5 +1,8 @@
 #include "platform/sound_blaster.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 // DSP commands this card knows (see ../shared/facts/pc-platform.md, section 1).
@@ -15,11 +18,13 @@ constexpr uint8_t READ_TEST = 0xE8;
 constexpr uint8_t READY_BYTE = 0xAA;
 constexpr uint8_t VERSION_MAJOR = 2;
 constexpr uint8_t VERSION_MINOR = 1;
+// Samples the output buffer first makes room for: a little more than a frame's worth.
+constexpr size_t MIN_ROOM = 256;
 
 // Argument bytes that follow a command. Commands this card does not carry out (DMA transfers,
 // time constant, silence blocks) still take their arguments, so that those bytes are not read
 // as commands; every other unknown byte is a command without arguments and does nothing.
-int argument_count(uint8_t command) {
+constexpr int argument_count(uint8_t command) {
     switch (command) {
         case DIRECT_OUTPUT:
         case 0x40:  // time constant
@@ -42,27 +47,32 @@ int argument_count(uint8_t command) {
     }
 }
 
+// The same as a table: every byte the program sends as a command looks its count up.
+constexpr auto ARGUMENT_COUNTS = [] {
+    std::array<uint8_t, 256> counts{};
+    for (int command = 0; command < 256; ++command)
+        counts[size_t(command)] = uint8_t(argument_count(uint8_t(command)));
+    return counts;
+}();
+
 }  // namespace
 
 SoundBlaster::SoundBlaster(const Clock& clock, uint16_t base_port)
     : clock_(clock), base_(base_port) {}
 
-void SoundBlaster::sample(VirtualTime when) {
-    const VirtualTime period = sampled_before_ ? when - last_sample_time_ : 0;
-    sampled_before_ = true;
-    last_sample_time_ = when;
-    output_.samples.push_back(speaker_on_ ? dac_ : SILENCE);
-    std::vector<DacRun>& runs = output_.runs;
-    if (!runs.empty() && runs.back().period == period) {
-        ++runs.back().count;
-        return;
-    }
-    runs.push_back({when, period, 1});
+void SoundBlaster::make_room() {
+    output_.samples.resize(std::max<size_t>(2 * sample_count_, MIN_ROOM));
+}
+
+void SoundBlaster::start_run(VirtualTime when, VirtualTime period) {
+    output_.runs.push_back({when, period, 1});
 }
 
 DacOutput SoundBlaster::take_output() {
+    output_.samples.resize(sample_count_);
     DacOutput taken = std::move(output_);
     output_ = {};
+    sample_count_ = 0;
     return taken;
 }
 
@@ -70,11 +80,7 @@ uint8_t SoundBlaster::read(uint16_t port) {
     finish_reset_if_due();
     switch (uint16_t(port - base_)) {
         case READ_DATA:
-            if (!read_queue_.empty()) {
-                last_read_ = read_queue_.front();
-                read_queue_.pop_front();
-            }
-            return last_read_;
+            return take_read_byte();
         case WRITE:
             return busy() ? 0xFF : 0x7F;
         case READ_STATUS:
@@ -82,6 +88,14 @@ uint8_t SoundBlaster::read(uint16_t port) {
         default:
             return 0xFF;
     }
+}
+
+uint8_t SoundBlaster::take_read_byte() {
+    if (!read_queue_.empty()) {
+        last_read_ = read_queue_.front();
+        read_queue_.pop_front();
+    }
+    return last_read_;
 }
 
 void SoundBlaster::write(uint16_t port, uint8_t value) {
@@ -116,15 +130,9 @@ void SoundBlaster::write_reset(uint8_t value) {
     }
 }
 
-void SoundBlaster::finish_reset_if_due() {
-    if (reset_pending_ && clock_.now() >= reset_done_at_) {
-        reset_pending_ = false;
-        read_queue_.push_back(READY_BYTE);
-    }
-}
-
-bool SoundBlaster::busy() const {
-    return always_busy_ || held_in_reset_ || reset_pending_ || clock_.now() < busy_until_;
+void SoundBlaster::finish_reset() {
+    reset_pending_ = false;
+    read_queue_.push_back(READY_BYTE);
 }
 
 void SoundBlaster::write_command_or_data(uint8_t value) {
@@ -133,7 +141,7 @@ void SoundBlaster::write_command_or_data(uint8_t value) {
     if (held_in_reset_ || reset_pending_) return;
     if (arguments_wanted_ == 0) {
         command_ = value;
-        arguments_wanted_ = argument_count(value);
+        arguments_wanted_ = ARGUMENT_COUNTS[value];
         arguments_taken_ = 0;
         if (arguments_wanted_ == 0) run_command();
         return;

@@ -58,7 +58,16 @@ class SoundBlaster final : public PortDevice {
     uint16_t base_port() const { return base_; }
 
     // Called by the machine at every raised timer period: appends the held output value.
-    void sample(VirtualTime when);
+    void sample(VirtualTime when) {
+        const VirtualTime period = sampled_before_ ? when - last_sample_time_ : 0;
+        sampled_before_ = true;
+        last_sample_time_ = when;
+        if (sample_count_ == output_.samples.size()) make_room();
+        output_.samples[sample_count_++] = speaker_on_ ? dac_ : SILENCE;
+        std::vector<DacRun>& runs = output_.runs;
+        if (runs.empty() || runs.back().period != period) return start_run(when, period);
+        ++runs.back().count;
+    }
     // Hands over everything sampled so far.
     DacOutput take_output();
 
@@ -72,12 +81,23 @@ class SoundBlaster final : public PortDevice {
     void write(uint16_t port, uint8_t value) override;
 
   private:
+    // The rare parts of sample(), kept out of line so that it stays a handful of instructions.
+    [[gnu::noinline]] void make_room();
+    [[gnu::noinline]] void start_run(VirtualTime when, VirtualTime period);
     void write_reset(uint8_t value);
     void write_command_or_data(uint8_t value);
     void run_command();
     void queue_read(uint8_t value);
-    void finish_reset_if_due();
-    bool busy() const;
+    // Out of line, as the write status that the program polls needs nothing of the queue.
+    [[gnu::noinline]] uint8_t take_read_byte();
+    // Checked at every access, so the test is inline and the rare completion is not.
+    void finish_reset_if_due() {
+        if (reset_pending_ && clock_.now() >= reset_done_at_) finish_reset();
+    }
+    [[gnu::noinline]] void finish_reset();
+    bool busy() const {
+        return clock_.now() < busy_until_ || always_busy_ || held_in_reset_ || reset_pending_;
+    }
 
     const Clock& clock_;
     uint16_t base_;
@@ -101,7 +121,10 @@ class SoundBlaster final : public PortDevice {
 
     bool speaker_on_ = false;
     uint8_t dac_ = SILENCE;
+    // Sampling runs at every timer period, so the sample buffer grows in steps ahead of use:
+    // the first `sample_count_` of output_.samples are the samples, the rest is room.
     DacOutput output_;
+    size_t sample_count_ = 0;
     bool sampled_before_ = false;
     VirtualTime last_sample_time_ = 0;
 };

@@ -14,9 +14,11 @@ bool Vga::cross_edge() {
     if (in_retrace_) {
         in_retrace_ = false;
         frame_start_ += FRAME_UNITS;
+        next_edge_ = frame_start_ + RETRACE_START_UNITS;
         return false;
     }
     in_retrace_ = true;
+    next_edge_ = frame_start_ + RETRACE_END_UNITS;
     ++retraces_;
     return true;
 }

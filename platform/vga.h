@@ -35,10 +35,9 @@ class Vga : public PortDevice {
     // Power-on: text mode 3 with a blank screen, as DOS starts a program.
     explicit Vga(Pc& memory) : memory_(memory) { set_mode(3); }
 
-    // The next moment the retrace bit changes.
-    VirtualTime next_edge() const {
-        return frame_start_ + (in_retrace_ ? RETRACE_END_UNITS : RETRACE_START_UNITS);
-    }
+    // The next moment the retrace bit changes. Kept rather than worked out: the machine
+    // compares it with the clock at every port access.
+    VirtualTime next_edge() const { return next_edge_; }
     // Moves past next_edge(); returns true when a retrace begins there.
     bool cross_edge();
     bool in_retrace() const { return in_retrace_; }
@@ -59,6 +58,7 @@ class Vga : public PortDevice {
     Pc& memory_;
     VirtualTime frame_start_ = 0;
     bool in_retrace_ = false;
+    VirtualTime next_edge_ = RETRACE_START_UNITS;
     uint64_t retraces_ = 0;
 
     uint8_t mode_ = 3;
