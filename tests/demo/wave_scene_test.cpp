@@ -37,7 +37,7 @@ TEST(WaveTable, IsOneSinePeriodOfAmplitude127) {
     EXPECT_EQ(wave_value(192), -127);
 }
 
-TEST(StretchedRow, StepsAndColumnsOfTheWorkedRows) {
+TEST(StretchedRow, StepsAndColumnsOfFourRows) {
     struct Case {
         uint16_t a;
         uint32_t row_step;
