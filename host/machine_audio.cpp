@@ -15,13 +15,16 @@ AudioSource sound_blaster_audio(SoundBlaster& card) {
             if (run.period > 0) *rate_hz = double(TIME_UNITS_PER_SECOND) / double(run.period);
             AudioBatch batch{*rate_hz, {}};
             batch.frames.reserve(run.count);
-            for (uint32_t i = 0; i < run.count && next < output.samples.size(); ++i, ++next) {
-                const auto value = int16_t((output.samples[next] - 0x80) * 256);
-                batch.frames.push_back({value, value});
-            }
+            for (uint32_t i = 0; i < run.count && next < output.samples.size(); ++i, ++next)
+                batch.frames.push_back(dac_frame(output.samples[next]));
             out.push_back(std::move(batch));
         }
     };
+}
+
+void append_frames(const Gf1Audio& audio, std::vector<StereoFrame>& out) {
+    for (size_t i = 0; i < audio.frames(); ++i)
+        out.push_back({audio.samples[2 * i], audio.samples[2 * i + 1]});
 }
 
 AudioSource gf1_audio(Gf1& card) {
@@ -29,9 +32,7 @@ AudioSource gf1_audio(Gf1& card) {
         for (const Gf1Audio& audio : card.collect()) {
             AudioBatch batch{double(Gf1Audio::VOICE_SLOTS_PER_SECOND) / double(audio.voices), {}};
             batch.frames.reserve(audio.frames());
-            for (size_t i = 0; i < audio.frames(); ++i) {
-                batch.frames.push_back({audio.samples[2 * i], audio.samples[2 * i + 1]});
-            }
+            append_frames(audio, batch.frames);
             out.push_back(std::move(batch));
         }
     };

@@ -7,9 +7,19 @@
 
 class SoundBlaster;
 class Gf1;
+struct Gf1Audio;
 
-// The DAC's unsigned 8-bit samples, centred and scaled to 16 bits on both channels.
+// A DAC value (unsigned 8-bit, 0x80 the silence) centred and scaled to 16 bits on both channels.
+constexpr StereoFrame dac_frame(uint8_t sample) {
+    const auto level = int16_t((int(sample) - 0x80) * 256);
+    return {level, level};
+}
+// The GF1's interleaved left and right samples, appended to `out` as frames.
+void append_frames(const Gf1Audio& audio, std::vector<StereoFrame>& out);
+
+// One batch a run of DAC samples, as dac_frame makes them, at the run's timer rate.
 AudioSource sound_blaster_audio(SoundBlaster& card);
+// One batch a stretch of the GF1's output at one voice count, at 617,400 / voices.
 AudioSource gf1_audio(Gf1& card);
 
 // The card the machine has fitted: the GF1 when both are (the host plays one card at a time),

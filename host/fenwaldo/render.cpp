@@ -3,12 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
-#include <optional>
 #include <stdexcept>
 
 #include "demo/demo_main.h"
-#include "host/fenwaldo/card_stream.h"
-#include "host/fenwaldo/gus_stream.h"
+#include "host/fenwaldo/run_audio.h"
 #include "host/fenwaldo/runs.h"
 #include "host/fenwaldo/scene_watch.h"
 #include "host/headless_runner.h"
@@ -36,19 +34,15 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
     const std::filesystem::path directory = *options.render_directory;
     std::filesystem::create_directories(directory);
     Machine machine(config);
-    // With both cards fitted the sound system plays the UltraSound: its stream is the sound.
-    CardStream dac_stream(machine);
-    std::optional<GusStream> gus_stream;
-    if (Gf1* card = machine.gf1()) gus_stream.emplace(*card);
-    const double rate_hz = gus_stream ? GUS_STREAM_RATE_HZ : CARD_STREAM_RATE_HZ;
-    WavFile wav(directory / "audio.wav", int(std::lround(rate_hz)));
+    const RunAudio audio = run_audio(machine);
+    WavFile wav(directory / "audio.wav", int(std::lround(audio.rate_hz)));
     SceneWatch scenes;
     const bool progress = isatty(STDERR_FILENO) != 0;
     const auto limit = VirtualTime(options.max_seconds * double(TIME_UNITS_PER_SECOND));
     uint64_t frames = 0;
 
     HeadlessOptions headless;
-    headless.audio = gus_stream ? gus_stream->source() : dac_stream.source();
+    headless.audio = audio.source;
     headless.on_audio = [&](const AudioBatch& batch) { wav.write(batch.frames); };
     headless.on_frame = [&](const Frame& frame) {
         ++frames;

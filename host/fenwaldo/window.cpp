@@ -6,7 +6,6 @@
 #include <string>
 
 #include "demo/demo_main.h"
-#include "host/fenwaldo/card_stream.h"
 #include "host/fenwaldo/runs.h"
 #include "host/machine_audio.h"
 #include "host/png_file.h"
@@ -34,17 +33,12 @@ int run_in_window(const DemoOptions& options, const MachineConfig& config) {
         return 1;
     }
     Machine machine(config);
-    CardStream stream(machine);
     auto last_frame = std::make_unique<Frame>();
 
     SdlOptions sdl;
     sdl.window.fullscreen = options.fullscreen;
     sdl.window.scale = options.scale;
-    if (Gf1* card = machine.gf1()) {
-        sdl.audio = gf1_audio(*card);  // with both cards fitted the UltraSound plays
-    } else if (machine.sound_blaster()) {
-        sdl.audio = stream.source();
-    }
+    sdl.audio = machine_audio(machine);  // with both cards fitted the UltraSound, which plays
     sdl.on_frame = [&](const Frame& frame) { *last_frame = frame; };
     sdl.take_key = [&](SDL_Scancode key) {
         if (key != SDL_SCANCODE_F12) return false;

@@ -26,6 +26,7 @@
 #include "platform/machine.h"
 #include "platform/sound_blaster.h"
 #include "sound/core/sound_state.h"
+#include "sound/drivers/gus_card.h"
 #include "sound/drivers/gus_driver.h"
 #include "sound/drivers/mixer.h"
 #include "tools/modconv/any_module.h"
@@ -35,9 +36,7 @@ namespace {
 
 constexpr const char* DOS_MODULE_NAME = "TUNE.MOD";
 constexpr VirtualTime MIXER_PERIOD = MIXER_TIMER_DIVISOR * PIT_CLOCK_UNITS;
-constexpr int WAV_RATE_HZ = PIT_CLOCK_HZ / MIXER_TIMER_DIVISOR;  // 9,943
-// The sound system runs the GF1 with 15 voices: 617,400 / 15 frames a second.
-constexpr uint32_t GUS_VOICES = 15;
+constexpr int WAV_RATE_HZ = PIT_CLOCK_HZ / MIXER_TIMER_DIVISOR;                 // 9,943
 constexpr int GUS_WAV_RATE_HZ = Gf1Audio::VOICE_SLOTS_PER_SECOND / GUS_VOICES;  // 41,160
 
 // The timer the playing card's driver runs, for turning times into interrupts.
@@ -57,18 +56,6 @@ std::vector<uint8_t> samples_at_period(const DacOutput& output, VirtualTime peri
         first += run.count;
     }
     return samples;
-}
-
-// The tune's samples for the sound device, as 16-bit stereo at the mixer's rate.
-AudioSource dac_audio(SoundBlaster& card) {
-    return [&card](std::vector<AudioBatch>& out) {
-        AudioBatch batch{double(TIME_UNITS_PER_SECOND) / double(MIXER_PERIOD), {}};
-        for (uint8_t sample : samples_at_period(card.take_output(), MIXER_PERIOD)) {
-            const auto level = int16_t((int(sample) - 128) * 256);
-            batch.frames.push_back({level, level});
-        }
-        out.push_back(std::move(batch));
-    };
 }
 
 // The DOS current directory: a folder of our own, so the user's folder is never written.
@@ -171,24 +158,25 @@ MachineConfig machine_config(const PlayModuleOptions& options, const TemporaryFo
     return config;
 }
 
-std::vector<StereoFrame> frames_of(const Gf1Audio& audio) {
-    std::vector<StereoFrame> frames;
-    frames.reserve(audio.frames());
-    for (size_t i = 0; i < audio.frames(); ++i)
-        frames.push_back({audio.samples[2 * i], audio.samples[2 * i + 1]});
-    return frames;
-}
+// The render holds the tune alone, from sound_start to its end, in the card's own form; unlike
+// the demo's WAV it need not line up with anything, so what the card makes outside the tune
+// is left out rather than kept as silence.
 
-// The GF1's frames from sound_start on, at the rate the sound system runs it.
+// The GF1's frames at the voice count the sound system runs it with.
 std::function<void()> gus_recorder(Gf1& card, WavFile& wav) {
-    return [&card, &wav] {
-        for (const Gf1Audio& audio : card.collect())
-            if (audio.voices == GUS_VOICES) wav.write(frames_of(audio));
+    return [&card, &wav, frames = std::vector<StereoFrame>()]() mutable {
+        for (const Gf1Audio& audio : card.collect()) {
+            if (audio.voices != GUS_VOICES) continue;
+            frames.clear();
+            append_frames(audio, frames);
+            wav.write(frames);
+        }
     };
 }
 
-// Only the samples at the mixer's rate belong to the tune: the few taken at the standard rate
-// before the start and after the end are left out.
+// The DAC's unsigned 8-bit values as they are, one per mixer interrupt: only the samples at the
+// mixer's rate belong to the tune, the few taken at the standard rate before the start and
+// after the end are left out.
 std::function<void()> dac_recorder(SoundBlaster& card, DacWavFile& wav) {
     return [&card, &wav] { wav.write(samples_at_period(card.take_output(), MIXER_PERIOD)); };
 }
@@ -225,11 +213,7 @@ int play(Machine& machine, const Program& program, PlayerRequest& request,
     };
     SdlOptions sdl;
     sdl.window.title = "play-module: " + options.module.filename().string();
-    if (Gf1* gus = machine.gf1()) {
-        sdl.audio = gf1_audio(*gus);
-    } else if (SoundBlaster* card = machine.sound_blaster()) {
-        sdl.audio = dac_audio(*card);
-    }
+    sdl.audio = machine_audio(machine);  // with both cards fitted the UltraSound, which plays
     const int result = run_sdl(machine, program, sdl);
     if (options.live_line) out << '\n';
     return result;

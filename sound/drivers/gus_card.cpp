@@ -48,7 +48,7 @@ void gus_reset(SoundContext& sound, uint16_t keep_device_setup) {
         gus_delay(sound);
         gus_delay(sound);
         stop_dma_timers_and_sampling(sound);
-        gus_write8(sound, GUS_ACTIVE_VOICES, 0xCE);  // 15 voices, what the tuning assumes
+        gus_write8(sound, GUS_ACTIVE_VOICES, 0xC0 | (GUS_VOICES - 1));  // 0xCE: the count less one
         sound.pc.in(sound.state.gus_irq_status_port);
         clear_pending_interrupts(sound);
     }

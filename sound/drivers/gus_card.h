@@ -31,6 +31,10 @@ enum GusRegister : uint8_t {
     GUS_VOICE_IRQ_SOURCE = 0x8F,
 };
 
+// The active voices of a full gus_reset: the frequency tuning assumes the GF1's output rate
+// with 15 (617,400 / 15 = 41,160 Hz).
+constexpr uint8_t GUS_VOICES = 15;
+
 // The port read that gives the card time between register accesses (not one of the card's).
 constexpr uint16_t GUS_DELAY_PORT = 0x300;
 
