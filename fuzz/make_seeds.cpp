@@ -1,5 +1,6 @@
 // Writes the fuzz targets' seed inputs into fuzz/corpus/<target>/: small modules made with the
-// converter's own writers, the system's tune, and DOS scripts for dos_fuzz.
+// converter's own writers, the system's tune and sample file, sample files with odd headers,
+// and DOS scripts for dos_fuzz.
 //
 //     make_seeds <repository>      (cmake --build --preset fuzz --target fuzz-seeds)
 //
@@ -95,6 +96,34 @@ void make_module_seeds(const fs::path& corpus, const fs::path& repository) {
         write_seed(corpus / "module", name, *native);
     }
     write_seed(corpus / "module", "tune.fen", read_file(repository / "assets" / "tune.mod"));
+}
+
+// --- Sample files.
+
+Bytes sample_header(uint16_t length, uint16_t loop_start, uint16_t loop_length) {
+    Bytes header(78, 0);
+    auto put = [&](size_t at, uint16_t value) {
+        header[at] = uint8_t(value >> 8);
+        header[at + 1] = uint8_t(value);
+    };
+    put(52, length);
+    put(56, loop_start);
+    put(60, loop_length);
+    return header;
+}
+
+void make_sample_seeds(const fs::path& corpus, const fs::path& repository) {
+    write_seed(corpus / "sample", "effects.iff", read_file(repository / "assets" / "NON.IFF"));
+    // Two samples back to back, the second with a loop, then one longer than the file.
+    Bytes file = sample_header(300, 0, 0);
+    for (int i = 0; i < 300; ++i) file.push_back(uint8_t(i * 5));
+    const Bytes looped = sample_header(200, 50, 100);
+    file.insert(file.end(), looped.begin(), looped.end());
+    for (int i = 0; i < 200; ++i) file.push_back(uint8_t(i * 3));
+    const Bytes long_one = sample_header(0xFFFF, 0xFFF0, 0x20);
+    file.insert(file.end(), long_one.begin(), long_one.end());
+    file.resize(file.size() + 100, 0x40);
+    write_seed(corpus / "sample", "walked.iff", file);
 }
 
 // --- DOS scripts.
@@ -316,6 +345,7 @@ int main(int argc, char** argv) {
     const fs::path repository = argv[1];
     const fs::path corpus = repository / "fuzz" / "corpus";
     make_module_seeds(corpus, repository);
+    make_sample_seeds(corpus, repository);
     make_dos_seeds(corpus);
     return 0;
 }

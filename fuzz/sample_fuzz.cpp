@@ -1,0 +1,134 @@
+// sound_load_sample under any sample file: the input is NON.IFF. On the Sound Blaster and on
+// the UltraSound the demo's tune is loaded first, then samples as a host walks a file of
+// samples laid back to back (slots 32, 33, ... from offset 0, each header after the bytes of
+// the one before), and once more into the slot the file's first byte names, which may replace
+// a sample of the tune. If all of them load, each is played as an effect while the tune plays.
+//
+// Promises: every load answers LOAD_OK or the card's memory refusal; playing stays inside the
+// tables; sound_shutdown gives every DOS block back; the program's end leaves nothing held and
+// the host no file open.
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "demo/demo_main.h"
+#include "fuzz/dos_arena.h"
+#include "fuzz/promise.h"
+#include "fuzz/scratch_folder.h"
+#include "platform/machine.h"
+#include "sound/core/load_sample.h"
+#include "sound/core/sound.h"
+#include "sound/drivers/effect_channels.h"
+
+namespace {
+
+constexpr uint32_t MODULE_OFFSET = 100;
+constexpr int WALKED_SAMPLES = 4;
+constexpr uint16_t FIRST_SLOT = 32;
+constexpr uint16_t PLAYED_NOTE = 47;
+constexpr uint64_t PLAYED_INTERRUPTS = 5'000;
+
+struct Card {
+    uint8_t type;
+    std::optional<uint16_t> sound_blaster_port;
+    std::optional<uint16_t> gus_port;
+    const char* environment;
+    uint16_t refused_memory;
+};
+
+constexpr std::array<Card, 2> CARDS = {{
+    {DEVICE_SB, 0x220, std::nullopt, "BLASTER=A220 I7 D1 T3", LOAD_NO_MEMORY},
+    {DEVICE_GUS, std::nullopt, 0x240, "ULTRASND=240,1,1,11,7", LOAD_NO_GUS_MEMORY},
+}};
+
+std::vector<uint8_t> program_file() {
+    std::ifstream tune(std::filesystem::path(FENWALDO_SOURCE_DIR) / "assets" / "tune.mod",
+                       std::ios::binary);
+    std::vector<uint8_t> bytes(MODULE_OFFSET, 0x90);
+    bytes.insert(bytes.end(), std::istreambuf_iterator<char>(tune), {});
+    expect(bytes.size() > MODULE_OFFSET + HEADER_SIZE);
+    return bytes;
+}
+
+uint32_t header_length(const std::vector<uint8_t>& file, uint32_t offset) {
+    if (uint64_t(offset) + 54 > file.size()) return 0;
+    return uint32_t(file[offset + 52] << 8 | file[offset + 53]);
+}
+
+void load_samples(Pc& pc, SoundContext& sound, const Card& card, const std::vector<uint8_t>& file) {
+    auto load = [&](uint16_t slot, uint32_t offset) {
+        const uint16_t result = sound_load_sample(sound, slot, offset);
+        if (result == LOAD_OK) return;
+        expect(result == card.refused_memory);
+        pc.dos_exit(1);
+    };
+    uint32_t offset = 0;
+    for (int k = 0; k < WALKED_SAMPLES; ++k) {
+        load(uint16_t(FIRST_SLOT + k), offset);
+        offset += SAMPLE_FILE_HEADER_SIZE + header_length(file, offset);
+    }
+    if (!file.empty()) load(file[0], 0);
+}
+
+void play(Machine& machine, Pc& pc, const Card& card, const std::vector<uint8_t>& file) {
+    pc.dos_resize(pc.psp_segment(), PROGRAM_PARAGRAPHS);
+    auto sound = std::make_unique<SoundContext>(pc);
+    SoundState& s = sound->state;
+    expect(sound_init(*sound, INIT_QUIET) == card.type);
+    expect(sound_load_module(*sound, MODULE_OFFSET) == LOAD_OK);
+    load_samples(pc, *sound, card, file);
+
+    sound_start(*sound, 0);
+    for (uint16_t slot = 0; slot < EFFECT_CHANNELS; ++slot)
+        expect(request_effect(s, slot, uint16_t(FIRST_SLOT + slot), PLAYED_NOTE, EFFECT_PLAY));
+    const uint64_t started = machine.timer_interrupts_delivered();
+    while (machine.timer_interrupts_delivered() - started < PLAYED_INTERRUPTS) {
+        pc.idle();
+        for (size_t c = 0; c < MIXER_CHANNELS; ++c) expect(s.instrument[c] < SAMPLE_SLOTS);
+        expect(s.order_position < s.song_length && s.row_counter < 64);
+    }
+    sound_shutdown(*sound, 0);
+
+    const std::vector<ArenaBlock> held = blocks_owned_by(pc, pc.psp_segment());
+    expect(held.size() == 2 && held[1].segment == pc.psp_segment() &&
+           held[1].size == PROGRAM_PARAGRAPHS);
+    pc.dos_exit(0);
+}
+
+void run_on(const Card& card, const ScratchFolder& folder, const std::vector<uint8_t>& file) {
+    MachineConfig config;
+    config.dos_directory = folder.path();
+    config.standard_output = nullptr;
+    config.standard_error = nullptr;
+    config.sound_blaster_port = card.sound_blaster_port;
+    config.gus_port = card.gus_port;
+    config.gus_memory_kb = 256;
+    config.environment = {card.environment};
+    Machine machine(config);
+    uint16_t psp = 0;
+    machine.run([&](Pc& pc) {
+        psp = pc.psp_segment();
+        play(machine, pc, card, file);
+    });
+    expect(!arena_blocks(machine).empty());
+    expect(blocks_owned_by(machine, psp).empty());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const ScratchFolder folder;
+    static const bool program_written = (folder.write("FENWALDO.EXE", program_file()), true);
+    (void)program_written;
+    const std::vector<uint8_t> file(data, data + size);
+    folder.write("NON.IFF", file);
+
+    const size_t host_files_before = host_open_files();
+    for (const Card& card : CARDS) run_on(card, folder, file);
+    expect(host_open_files() == host_files_before);
+    return 0;
+}
