@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/dos_arena.h"
+#include "platform/dos_arena.h"
 #include "fuzz/promise.h"
 #include "fuzz/scratch_folder.h"
 #include "platform/dos_files.h"

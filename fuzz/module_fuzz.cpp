@@ -18,7 +18,7 @@
 #include "demo/glow_scene.h"
 #include "demo/screen.h"
 #include "demo/text_lines.h"
-#include "fuzz/dos_arena.h"
+#include "platform/dos_arena.h"
 #include "fuzz/promise.h"
 #include "fuzz/scratch_folder.h"
 #include "platform/machine.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "demo/demo_main.h"
-#include "fuzz/dos_arena.h"
+#include "platform/dos_arena.h"
 #include "fuzz/promise.h"
 #include "fuzz/scratch_folder.h"
 #include "platform/machine.h"

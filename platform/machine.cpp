@@ -296,6 +296,7 @@ struct Machine::Impl {
     DosMemory arena;
     DosProcess process;
     DosFiles files;
+    DosFaults faults;
 
     bool interrupts_allowed = true;
     bool process_ended = false;
@@ -376,6 +377,9 @@ uint64_t Machine::timer_interrupts_delivered() const {
 uint64_t Machine::unclaimed_port_accesses() const {
     return impl_->bus.unclaimed_accesses();
 }
+DosFaults& Machine::dos_faults() {
+    return impl_->faults;
+}
 
 // --- Ports.
 
@@ -454,17 +458,20 @@ void Machine::dos_print_string(const char* text) {
 
 DosResult Machine::dos_open(const char* name, uint8_t access) {
     impl_->begin_call();
+    if (auto refused = impl_->faults.take(DosCall::Open)) return *refused;
     return impl_->files.open(name, access);
 }
 
 DosResult Machine::dos_close(uint16_t handle) {
     impl_->begin_call();
+    if (auto refused = impl_->faults.take(DosCall::Close)) return *refused;
     return impl_->files.close(handle);
 }
 
 DosResult Machine::dos_read(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count) {
     Impl& m = *impl_;
     m.begin_call();
+    if (auto refused = m.faults.take(DosCall::Read)) return *refused;
     m.read_buffer.resize(count);
     DosResult result = m.files.read(handle, m.read_buffer.data(), count);
     if (!result.carry) copy_to_memory(segment, offset, m.read_buffer.data(), result.ax);
@@ -473,6 +480,7 @@ DosResult Machine::dos_read(uint16_t handle, uint16_t segment, uint16_t offset, 
 
 DosResult Machine::dos_read(uint16_t handle, void* buffer, uint16_t count) {
     impl_->begin_call();
+    if (auto refused = impl_->faults.take(DosCall::Read)) return *refused;
     return impl_->files.read(handle, buffer, count);
 }
 
@@ -494,21 +502,25 @@ DosResult Machine::dos_write(uint16_t handle, const void* buffer, uint16_t count
 DosResult Machine::dos_seek(uint16_t handle, uint8_t origin, uint16_t offset_high,
                             uint16_t offset_low) {
     impl_->begin_call();
+    if (auto refused = impl_->faults.take(DosCall::Seek)) return *refused;
     return impl_->files.seek(handle, origin, uint32_t(offset_high) << 16 | offset_low);
 }
 
 DosResult Machine::dos_allocate(uint16_t paragraphs) {
     impl_->begin_call();
+    if (auto refused = impl_->faults.take(DosCall::Allocate)) return *refused;
     return impl_->arena.allocate(paragraphs, impl_->process.psp());
 }
 
 DosResult Machine::dos_free(uint16_t segment) {
     impl_->begin_call();
+    if (auto refused = impl_->faults.take(DosCall::Free)) return *refused;
     return impl_->arena.free(segment);
 }
 
 DosResult Machine::dos_resize(uint16_t segment, uint16_t paragraphs) {
     impl_->begin_call();
+    if (auto refused = impl_->faults.take(DosCall::Resize)) return *refused;
     return impl_->arena.resize(segment, paragraphs);
 }
 

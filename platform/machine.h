@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_faults.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
@@ -80,6 +81,9 @@ class Machine final : public Pc {
     uint64_t timer_interrupts_delivered() const;
     // Port reads and writes that no device claimed (they read 0xFF and writes vanish).
     uint64_t unclaimed_port_accesses() const;
+
+    // A test knob: DOS calls that fail on purpose, and the count of each kind.
+    DosFaults& dos_faults();
 
     // Pc
     uint8_t in(uint16_t port) override;

@@ -1,5 +1,5 @@
-// Reading DOS's chain of memory control blocks from outside the program, for the promises the
-// fuzz targets check when a program has ended or has given its memory back.
+// DOS's chain of memory control blocks as it stands in memory, read from outside the program:
+// for tests and fuzz targets that check what a program still holds.
 #pragma once
 
 #include <cstdint>
