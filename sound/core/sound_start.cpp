@@ -1,8 +1,7 @@
 #include "sound/core/sound.h"
 #include "sound/drivers/gus_driver.h"
 #include "sound/drivers/mixer.h"
-
-constexpr uint8_t TIMER_VECTOR = 8;
+#include "sound/drivers/timer_hook.h"
 
 // True while the timer vector names one of this sound system's handlers.
 static bool handler_installed(SoundContext& sound) {

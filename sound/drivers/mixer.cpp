@@ -1,20 +1,13 @@
 #include "sound/drivers/mixer.h"
 
-#include "sound/core/joystick.h"
 #include "sound/drivers/effect_channels.h"
+#include "sound/drivers/timer_hook.h"
 #include "sound/replay/note_steps.h"
 #include "sound/replay/play_row.h"
 #include "sound/replay/sequencer.h"
 #include "sound/replay/song_timing.h"
 
 namespace {
-
-constexpr uint8_t TIMER_INTERRUPT = 8;
-constexpr uint16_t PIT_COMMAND_PORT = 0x43;
-constexpr uint16_t PIT_CHANNEL0_PORT = 0x40;
-constexpr uint8_t PIT_CHANNEL0_SQUARE_WAVE = 0x36;  // channel 0, low then high byte, mode 3
-constexpr uint16_t PIC_COMMAND_PORT = 0x20;
-constexpr uint8_t PIC_END_OF_INTERRUPT = 0x20;
 
 // The mix of one channel, written out where the handler's loops use it: the handler runs
 // nearly ten thousand times a second.
@@ -48,16 +41,6 @@ constexpr uint8_t PIC_END_OF_INTERRUPT = 0x20;
 
 void timer_interrupt(void* context) {
     mixer_timer_isr(*static_cast<SoundContext*>(context));
-}
-
-// Channel 0 of the timer, with interrupts held off around the three writes. A divisor of 0
-// means 65,536: the standard 18.2 interrupts a second.
-void set_timer_divisor(Pc& pc, uint16_t divisor) {
-    pc.cli();
-    pc.out(PIT_COMMAND_PORT, PIT_CHANNEL0_SQUARE_WAVE);
-    pc.out(PIT_CHANNEL0_PORT, uint8_t(divisor));
-    pc.out(PIT_CHANNEL0_PORT, uint8_t(divisor >> 8));
-    pc.sti();
 }
 
 bool uses_dsp(const SoundState& s, uint16_t keep_device_setup) {
@@ -104,9 +87,8 @@ FarPtr mixer_handler_address(SoundContext& sound) {
 
 void mixer_install(SoundContext& sound, uint16_t keep_device_setup) {
     SoundState& s = sound.state;
-    Pc& pc = sound.pc;
     const FarPtr handler = mixer_handler_address(sound);
-    if (pc.get_vector(TIMER_INTERRUPT) == handler) return;
+    if (timer_hooked(sound, handler)) return;
 
     if (s.first_setup_done == 0) {
         convert_note_steps(sound);
@@ -115,9 +97,7 @@ void mixer_install(SoundContext& sound, uint16_t keep_device_setup) {
     build_row_length_table(sound);
     start_row_timing(sound);
     if (uses_dsp(s, keep_device_setup)) dsp_speaker_on(sound);
-    s.old_timer_vector = pc.get_vector(TIMER_INTERRUPT);
-    pc.set_vector(TIMER_INTERRUPT, handler);
-    set_timer_divisor(pc, MIXER_TIMER_DIVISOR);
+    hook_timer(sound, handler, MIXER_TIMER_DIVISOR);
 }
 
 void mixer_remove(SoundContext& sound, uint16_t keep_device_setup) {
@@ -131,9 +111,7 @@ void mixer_remove(SoundContext& sound, uint16_t keep_device_setup) {
         dsp_speaker_off(sound);
         if (allowed) pc.sti();
     }
-    if (pc.get_vector(TIMER_INTERRUPT) != mixer_handler_address(sound)) return;
-    set_timer_divisor(pc, 0);
-    pc.set_vector(TIMER_INTERRUPT, s.old_timer_vector);
+    unhook_timer(sound, mixer_handler_address(sound));
 }
 
 void mixer_timer_isr(SoundContext& sound) {
@@ -155,14 +133,7 @@ void mixer_timer_isr(SoundContext& sound) {
         if (command_written) pc.out(port, uint8_t(mix));
     }
 
-    if (--s.mixer_chain_countdown == 0) {
-        // The previous handler sends its own end of interrupt.
-        s.mixer_chain_countdown = MIXER_CHAIN_INTERVAL;
-        pc.call_as_interrupt(s.old_timer_vector);
-        joystick_poll(sound);
-        return;
-    }
-    pc.out(PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
+    end_timer_interrupt(sound, s.mixer_chain_countdown, MIXER_CHAIN_INTERVAL);
 }
 
 uint16_t mix_channel(SoundContext& sound, uint16_t c, uint16_t level, bool silent_step_test) {
