@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/bench_machine.h"
 #include "demo/demo_main.h"
 #include "demo/floor_scene.h"
 #include "demo/glow_scene.h"
@@ -29,10 +30,7 @@ struct Scene {
     std::unique_ptr<Machine> machine;
     std::unique_ptr<Presentation> p;
     Scene() {
-        MachineConfig config;
-        config.standard_output = &quiet;
-        config.standard_error = &quiet;
-        machine = std::make_unique<Machine>(config);
+        machine = std::make_unique<Machine>(quiet_config(quiet));
         p = std::make_unique<Presentation>(*machine);
     }
 };
@@ -95,11 +93,7 @@ void whole_demo_silent(benchmark::State& state) {
     double virtual_seconds = 0;
     for (auto _ : state) {
         std::ostringstream quiet;
-        MachineConfig config;
-        config.dos_directory = FENWALDO_PROGRAM_FOLDER;
-        config.standard_output = &quiet;
-        config.standard_error = &quiet;
-        Machine machine(config);
+        Machine machine(quiet_config(quiet, FENWALDO_PROGRAM_FOLDER));
         int status = machine.run(demo_main);
         if (status != 0) state.SkipWithError("the demo did not end with status 0");
         virtual_seconds += double(machine.now()) / double(TIME_UNITS_PER_SECOND);

@@ -4,12 +4,10 @@
 // would. "virtual_s_per_s" is virtual seconds of music per wall-clock second: the speed-up
 // over real time.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "bench/bench_machine.h"
 #include "platform/gf1.h"
 #include "platform/machine.h"
 #include "sound/core/sound.h"
@@ -20,35 +18,18 @@ namespace {
 constexpr VirtualTime MUSIC_TIME = 60 * TIME_UNITS_PER_SECOND;
 constexpr int COLLECT_EVERY = 18;  // timer interrupts, about one collection per video frame
 
-// A DOS directory whose program file is the tune alone, the module at offset 0.
-std::filesystem::path tune_directory() {
-    const auto source = std::filesystem::path(__FILE__).parent_path().parent_path();
-    const auto directory =
-        std::filesystem::temp_directory_path() / ("gus_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(directory);
-    std::filesystem::copy_file(source / "assets" / "tune.mod", directory / "FENWALDO.EXE",
-                               std::filesystem::copy_options::overwrite_existing);
-    return directory;
-}
-
 void gus_path(benchmark::State& state) {
-    const std::filesystem::path directory = tune_directory();
     double virtual_seconds = 0;
     uint64_t frames = 0;
     for (auto _ : state) {
         std::ostringstream quiet;
-        MachineConfig config;
-        config.dos_directory = directory;
-        config.standard_output = &quiet;
-        config.standard_error = &quiet;
-        config.gus_port = 0x240;
-        config.environment = {"ULTRASND=240,3,3,5,5"};
+        MachineConfig config = quiet_config(quiet);
+        fit_gus(config);
         Machine machine(config);
         Gf1& card = *machine.gf1();
         machine.run([&](Pc& pc) {
             SoundContext sound(pc);
-            sound_init(sound, INIT_QUIET);
-            if (sound_load_module(sound, 0) != LOAD_OK) state.SkipWithError("no tune");
+            if (!load_tune(sound, INIT_QUIET)) state.SkipWithError("no tune");
             gus_install(sound, 0);
             const VirtualTime end = machine.now() + MUSIC_TIME;
             for (int n = 1; machine.now() < end; ++n) {
@@ -61,7 +42,6 @@ void gus_path(benchmark::State& state) {
         for (const Gf1Audio& block : card.collect()) frames += block.frames();
         virtual_seconds += double(MUSIC_TIME) / double(TIME_UNITS_PER_SECOND);
     }
-    std::filesystem::remove_all(directory);
     state.counters["virtual_s_per_s"] =
         benchmark::Counter(virtual_seconds, benchmark::Counter::kIsRate);
     state.counters["frames"] =

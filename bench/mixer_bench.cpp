@@ -18,6 +18,7 @@
 #include <functional>
 #include <sstream>
 
+#include "bench/bench_machine.h"
 #include "platform/machine.h"
 #include "platform/sound_blaster.h"
 #include "sound/core/sound.h"
@@ -36,22 +37,13 @@ constexpr uint64_t COLLECT_EVERY = 140;  // interrupts per frame, as a host coll
 double with_tune_loaded(bool install, uint16_t mode,
                         const std::function<void(SoundContext&, Machine&)>& work) {
     std::ostringstream quiet;
-    MachineConfig config;
-    config.dos_directory = FENWALDO_ASSETS_DIR;
-    config.standard_output = &quiet;
-    config.standard_error = &quiet;
-    config.sound_blaster_port = 0x220;
-    config.environment = {"BLASTER=A220 I7 D1 T3"};
+    MachineConfig config = quiet_config(quiet);
+    fit_sound_blaster(config);
     Machine machine(config);
     double seconds = 0;
     machine.run([&](Pc& pc) {
-        pc.dos_resize(pc.psp_segment(), 0x1000);
         SoundContext sound(pc);
-        const std::string name = "TUNE.MOD";
-        std::copy(name.begin(), name.end(), sound.state.module_file_name.begin());
-        sound.state.module_file_name[name.size()] = '\0';
-        sound_init(sound, mode);
-        if (sound_load_module(sound, 0) != LOAD_OK) throw std::runtime_error("tune.mod");
+        if (!load_tune(sound, mode)) throw std::runtime_error("tune.mod");
         mixer_install(sound, 0);
         if (!install) mixer_remove(sound, 0);
         const auto start = std::chrono::steady_clock::now();

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "bench/bench_machine.h"
 #include "platform/machine.h"
 
 namespace {
@@ -13,6 +14,16 @@ constexpr int FRAMES = 10'000;
 
 void acknowledge(void* context) {
     static_cast<Pc*>(context)->out(0x20, 0x20);
+}
+
+// The demo's timer: 1,193,182 / 120 interrupts a second, each only acknowledged.
+void start_acknowledging_timer(Pc& pc) {
+    pc.set_vector(8, pc.far_address(&acknowledge, &pc));
+    pc.cli();
+    pc.out(0x43, 0x36);
+    pc.out(0x40, 120);
+    pc.out(0x40, 0);
+    pc.sti();
 }
 
 void wait_vertical_retrace(Pc& pc) {
@@ -27,18 +38,9 @@ void timer_and_retrace_loop(benchmark::State& state) {
     uint64_t interrupts = 0;
     for (auto _ : state) {
         std::ostringstream quiet;
-        MachineConfig config;
-        config.dos_directory = "/nonexistent";
-        config.standard_output = &quiet;
-        config.standard_error = &quiet;
-        Machine machine(config);
+        Machine machine(quiet_config(quiet));
         machine.run([](Pc& pc) {
-            pc.set_vector(8, pc.far_address(&acknowledge, &pc));
-            pc.cli();
-            pc.out(0x43, 0x36);
-            pc.out(0x40, 120);
-            pc.out(0x40, 0);
-            pc.sti();
+            start_acknowledging_timer(pc);
             for (int frame = 0; frame < FRAMES; ++frame) wait_vertical_retrace(pc);
         });
         virtual_seconds += double(machine.now()) / double(TIME_UNITS_PER_SECOND);
@@ -55,18 +57,9 @@ BENCHMARK(timer_and_retrace_loop)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The cost of one port access (an unclaimed port) with the 9,943 Hz handler running.
 void port_access(benchmark::State& state) {
     std::ostringstream quiet;
-    MachineConfig config;
-    config.dos_directory = "/nonexistent";
-    config.standard_output = &quiet;
-    config.standard_error = &quiet;
-    Machine machine(config);
+    Machine machine(quiet_config(quiet));
     machine.run([&](Pc& pc) {
-        pc.set_vector(8, pc.far_address(&acknowledge, &pc));
-        pc.cli();
-        pc.out(0x43, 0x36);
-        pc.out(0x40, 120);
-        pc.out(0x40, 0);
-        pc.sti();
+        start_acknowledging_timer(pc);
         for (auto _ : state) benchmark::DoNotOptimize(pc.in(0x300));
     });
 }
