@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "machine_fixture.h"
+#include "tests/support/temporary_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,26 +20,21 @@ void write_file(const fs::path& path, const std::string& content) {
 class DosFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("platform-dos-files-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        folder_ = root_ / "dos";
+        folder_ = root_.path() / "dos";
         fs::create_directories(folder_ / "sub");
         write_file(folder_ / "lower.txt", "hello world!");
         write_file(folder_ / "MiXeD.Bin", "mixed");
         write_file(folder_ / "LongFileName.txt", "long");
         write_file(folder_ / "sub" / "inner.txt", "inner");
-        write_file(root_ / "secret.txt", "secret");
-        fs::create_symlink(root_ / "secret.txt", folder_ / "link.txt");
+        write_file(root_.path() / "secret.txt", "secret");
+        fs::create_symlink(root_.path() / "secret.txt", folder_ / "link.txt");
         config_ = console_.config();
         config_.dos_directory = folder_;
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     TestConsole console_;
     MachineConfig config_;
-    fs::path root_;
+    TemporaryFolder root_;  // the DOS folder "dos" and a file outside it
     fs::path folder_;
 };
 

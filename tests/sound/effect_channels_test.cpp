@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "sound/core/detection.h"
 #include "sound/drivers/gus_driver.h"
 #include "sound/drivers/mixer.h"
 #include "tests/sound/gus_replay_fixture.h"
-#include "tests/sound/gus_test_setup.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/gf1_log.h"
 

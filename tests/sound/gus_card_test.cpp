@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "sound/core/detection.h"
 #include "sound/drivers/gus_voice.h"
-#include "tests/sound/gf1_pc.h"
-#include "tests/sound/gus_test_setup.h"
 #include "tests/support/gf1_log.h"
+#include "tests/support/gf1_pc.h"
 
 namespace {
 

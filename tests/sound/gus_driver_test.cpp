@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "sound/core/detection.h"
 #include "sound/drivers/effect_channels.h"
 #include "sound/drivers/gus_card.h"
 #include "sound/replay/gus_play_row.h"
 #include "sound/replay/song_timing.h"
-#include "tests/sound/gf1_pc.h"
-#include "tests/sound/gus_test_setup.h"
 #include "tests/support/gf1_log.h"
+#include "tests/support/gf1_pc.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "sound/core/detection.h"
 #include "sound/drivers/gus_card.h"
 #include "sound/replay/gus_play_row.h"
 #include "sound/replay/replay.h"
-#include "tests/sound/gf1_pc.h"
-#include "tests/sound/gus_test_setup.h"
 #include "tests/support/gf1_log.h"
+#include "tests/support/gf1_pc.h"
 #include "tests/support/module_builder.h"  // Cell
 
 class GusReplayTest : public ::testing::Test {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/sound/gus_test_setup.h"
+#include "sound/core/detection.h"
 #include "tests/support/fake_gus_memory.h"
 #include "tests/support/fake_pc.h"
 

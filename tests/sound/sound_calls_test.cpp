@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/machine.h"
@@ -13,6 +11,7 @@
 #include "sound/drivers/mixer.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/module_builder.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -114,20 +113,15 @@ TEST_F(Calls, UltrasoundStartsItsOwnDriverAndFreesNothing) {
 // One whole cycle on the machine's Sound Blaster, as a host makes it: memory given back to
 // DOS first, then init, load, start, a while of play, shutdown.
 TEST(CallsOnTheMachine, SoundBlasterCycleGivesEverythingBack) {
-    const auto folder = std::filesystem::temp_directory_path() / "fenwaldo_sound_calls_test";
-    std::filesystem::create_directories(folder);
+    const TemporaryFolder folder;
     ModuleBuilder module(4);
     module.orders({0}).patterns(1).sample(1, 200, 64, 0, 200);
     module.sample_data(1, std::vector<uint8_t>(400, 0x40));
     module.cell(0, 0, 0, {1, 40, 0, 0});
-    const std::vector<uint8_t> bytes = module.build();
-    {
-        std::ofstream file(folder / "FENWALDO.EXE", std::ios::binary);
-        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    folder.write("FENWALDO.EXE", module.build());
     std::ostringstream console;
     MachineConfig config;
-    config.dos_directory = folder;
+    config.dos_directory = folder.path();
     config.sound_blaster_port = 0x220;
     config.standard_output = &console;
     Machine machine(config);
@@ -150,5 +144,4 @@ TEST(CallsOnTheMachine, SoundBlasterCycleGivesEverythingBack) {
     // Channel 0 gives 0x40 + 128; averaged with three silent channels and the four effect
     // channels: ((192 + 3 * 128) / 4 + 128) / 2 = 136.
     EXPECT_NE(std::count(dac.begin(), dac.end(), uint8_t(136)), 0) << "the sample played";
-    std::filesystem::remove_all(folder);
 }

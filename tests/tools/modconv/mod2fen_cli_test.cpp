@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/temporary_folder.h"
 #include "tests/tools/modconv/module_builder.h"
 #include "tools/modconv/file_bytes.h"
 #include "tools/modconv/mod_writer.h"
@@ -22,15 +23,7 @@ struct CliRun {
 
 class Mod2fenCli : public testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("mod2fen_test_" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string path(const char* name) const { return (dir_ / name).string(); }
+    std::string path(const char* name) const { return (folder_.path() / name).string(); }
 
     void write(const char* name, const std::vector<uint8_t>& bytes) const {
         std::string error;
@@ -50,7 +43,7 @@ class Mod2fenCli : public testing::Test {
         return result;
     }
 
-    std::filesystem::path dir_;
+    TemporaryFolder folder_;
 };
 
 std::vector<uint8_t> module_with_slide_up() {

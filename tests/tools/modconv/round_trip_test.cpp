@@ -4,13 +4,13 @@
 
 #include <vector>
 
+#include "sound/core/detection.h"
 #include "sound/core/sound.h"
 #include "sound/drivers/gus_card.h"
 #include "sound/replay/gus_play_row.h"
 #include "sound/replay/replay.h"
-#include "tests/sound/gf1_pc.h"
-#include "tests/sound/gus_test_setup.h"
 #include "tests/support/fake_pc.h"
+#include "tests/support/gf1_pc.h"
 #include "tests/support/module_builder.h"
 #include "tests/tools/modconv/module_builder.h"
 #include "tools/modconv/convert.h"

@@ -4,15 +4,12 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
 #include "platform/gf1.h"
 #include "tests/support/fake_pc.h"
+#include "tests/support/manual_clock.h"
 
 class Gf1Pc : public FakePc {
-    struct SteppedClock : Clock {
-        void step(VirtualTime units) { now_ += units; }
-    };
-    SteppedClock clock_;  // before the card, which reads it when it is built
+    ManualClock clock_;  // before the card, which reads it when it is built
 
   public:
     explicit Gf1Pc(uint16_t base = 0x240, uint32_t memory_kb = 1024)
@@ -22,7 +19,7 @@ class Gf1Pc : public FakePc {
 
     VirtualTime now() const { return clock_.now(); }
     // Time passing outside port accesses: the program's idle time between interrupts.
-    void pass(VirtualTime units) { clock_.step(units); }
+    void pass(VirtualTime units) { clock_.advance(units); }
 
     uint8_t in(uint16_t port) override {
         tick();
@@ -45,7 +42,7 @@ class Gf1Pc : public FakePc {
   private:
     std::array<uint16_t, 8> ports_;
 
-    void tick() { clock_.step(PIT_CLOCK_UNITS); }
+    void tick() { clock_.advance(PIT_CLOCK_UNITS); }
     bool is_card_port(uint16_t port) const {
         return std::find(ports_.begin(), ports_.end(), port) != ports_.end();
     }
