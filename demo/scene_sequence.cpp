@@ -44,17 +44,21 @@ void draw_floor_text(Presentation& p) {
 
 }  // namespace
 
+void show_glow_frame(Presentation& p) {
+    p.state.sprite_offset = uint16_t(path_word(p.state.path_index) - PATH_TO_SPRITE_CORNER);
+    blend_sprite_max(p);
+    decay_frame(p);
+    draw_text_line(p, TEXT_LINES[0]);
+    wait_vertical_retrace(p);
+    present_frame(p);
+    p.state.path_index = uint16_t((p.state.path_index + PATH_STEP) & PATH_INDEX_MASK);
+}
+
 void run_glow_scene(Presentation& p, const SoundState& song) {
     // FrameBuffer is still all zero from load, so the scene starts on black.
     p.state.path_index = 0;
     for (;;) {
-        p.state.sprite_offset = uint16_t(path_word(p.state.path_index) - PATH_TO_SPRITE_CORNER);
-        blend_sprite_max(p);
-        decay_frame(p);
-        draw_text_line(p, TEXT_LINES[0]);
-        wait_vertical_retrace(p);
-        present_frame(p);
-        p.state.path_index = uint16_t((p.state.path_index + PATH_STEP) & PATH_INDEX_MASK);
+        show_glow_frame(p);
         copy_song_position(p, song);
         if (scene_ends(p, GLOW_SCENE_END_ORDER)) return;
     }

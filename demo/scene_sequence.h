@@ -14,5 +14,8 @@ constexpr uint16_t PORT_KEYBOARD_DATA = 0x60;
 constexpr uint8_t SCAN_ESCAPE = 1;
 
 void run_glow_scene(Presentation& p, const SoundState& song);
+// One frame of scene one: the glow at its path point, the fading trail and the text line,
+// shown at the next retrace; then the glow moves on along its path.
+void show_glow_frame(Presentation& p);
 void run_floor_scene(Presentation& p, const SoundState& song);
 void run_wave_scene(Presentation& p, const SoundState& song);

@@ -15,12 +15,11 @@
 #include <vector>
 
 #include "demo/demo_main.h"
-#include "demo/glow_scene.h"
+#include "demo/scene_sequence.h"
 #include "demo/screen.h"
-#include "demo/text_lines.h"
-#include "platform/dos_arena.h"
 #include "fuzz/promise.h"
 #include "fuzz/scratch_folder.h"
+#include "platform/dos_arena.h"
 #include "platform/machine.h"
 #include "sound/core/sound.h"
 
@@ -60,18 +59,6 @@ void expect_song_in_range(const SoundState& s) {
     }
 }
 
-// One frame of the first scene: the glow on its path, the fading trail, the text line, shown
-// at the next retrace.
-void compose_frame(Presentation& p) {
-    p.state.sprite_offset = uint16_t(path_word(p.state.path_index) - PATH_TO_SPRITE_CORNER);
-    blend_sprite_max(p);
-    decay_frame(p);
-    draw_text_line(p, TEXT_LINES[0]);
-    wait_vertical_retrace(p);
-    present_frame(p);
-    p.state.path_index = uint16_t((p.state.path_index + PATH_STEP) & PATH_INDEX_MASK);
-}
-
 void play(Machine& machine, Pc& pc, const Device& device) {
     pc.dos_resize(pc.psp_segment(), PROGRAM_PARAGRAPHS);  // as the demo gives memory back
     auto sound = std::make_unique<SoundContext>(pc);
@@ -91,7 +78,7 @@ void play(Machine& machine, Pc& pc, const Device& device) {
     const VirtualTime deadline =
         machine.now() + 2 * VirtualTime(PLAYED_INTERRUPTS) * device.divisor * PIT_CLOCK_UNITS;
     while (machine.timer_interrupts_delivered() - started < PLAYED_INTERRUPTS) {
-        compose_frame(*presentation);
+        show_glow_frame(*presentation);
         expect_song_in_range(sound->state);
         expect(machine.now() < deadline);
     }
