@@ -29,6 +29,14 @@ void WavFile::write(std::span<const StereoFrame> frames) {
     }
 }
 
+void WavFile::write_interleaved(std::span<const int16_t> samples) {
+    static_assert(sizeof(int16_t) == sizeof(short));
+    const auto count = sf_count_t(samples.size() / 2);
+    if (sf_writef_short(file_, reinterpret_cast<const short*>(samples.data()), count) != count) {
+        throw std::runtime_error("cannot write " + path_.string() + ": " + sf_strerror(file_));
+    }
+}
+
 void WavFile::write(const AudioBatch& batch) {
     converted_.clear();
     resampler_.convert(batch.frames, batch.rate_hz, converted_);

@@ -23,6 +23,9 @@ class WavFile {
 
     // Each throws std::runtime_error when the frames cannot be written.
     void write(std::span<const StereoFrame> frames);  // already at the file's rate
+    // Left and right samples in turn, already at the file's rate: a card's own stream goes
+    // to the file as it is, without a copy.
+    void write_interleaved(std::span<const int16_t> samples);
     void write(const AudioBatch& batch);
 
   private:

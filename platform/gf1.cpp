@@ -13,8 +13,13 @@ namespace {
 
 // Frames are rendered in pieces of this many, through one mixing buffer.
 constexpr uint32_t RENDER_CHUNK_FRAMES = 1024;
+static_assert(RENDER_CHUNK_FRAMES % MIX_LANES == 0, "the voices mix whole lanes");
+constexpr int64_t SLOTS_PER_SECOND = Gf1Audio::VOICE_SLOTS_PER_SECOND;
 // About 100 seconds at 41,160 Hz; an uncollected stream beyond this is thrown away.
 constexpr size_t MAX_BUFFERED_FRAMES = size_t(1) << 22;
+// A new run reserves room for as many frames as the host last collected in one go, up to
+// this many (1.6 s), so that it is not copied over and over while it grows.
+constexpr size_t MAX_RESERVED_FRAMES = size_t(1) << 16;
 
 int16_t clip(int32_t sum) {
     return int16_t(std::clamp<int32_t>(sum, -32768, 32767));
@@ -42,19 +47,22 @@ struct Gf1::Impl {
     uint16_t dma_address = 0;
     std::array<uint8_t, 0x50> global_bytes{};  // 8-bit globals that are only kept
 
-    // --- Output timing. A frame lasts active_voices / 617,400 s: `period` whole time units
-    // and `period_remainder` / 617,400 of one, the fraction carried in `time_remainder`. The
-    // next frame is due one period after the last one, at the rate in force when it is due.
+    // --- Output timing, counted in 1/617,400 of a time unit so that a frame, which lasts
+    // active_voices / 617,400 s, is a whole number of them: `frame_length`. The last frame was
+    // made `time_remainder` of these after `last_frame_time`. The next frame is due one frame
+    // length after the last one, at the rate in force when it is due.
     VirtualTime last_frame_time = 0;
-    VirtualTime period = 0;
-    int64_t period_remainder = 0;
     int64_t time_remainder = 0;
+    int64_t frame_length = 0;
+    VirtualTime period = 0;  // frame_length in whole time units, rounded down
 
     std::vector<Gf1Audio> blocks;
     size_t buffered_frames = 0;
+    size_t frames_collected = 0;  // by the last collection
     uint64_t frames_dropped = 0;
     std::vector<int32_t> mix_left = std::vector<int32_t>(RENDER_CHUNK_FRAMES);
     std::vector<int32_t> mix_right = std::vector<int32_t>(RENDER_CHUNK_FRAMES);
+    std::vector<int32_t> voice_samples = std::vector<int32_t>(RENDER_CHUNK_FRAMES + MIX_LANES);
 
     Impl(const Clock& c, uint16_t base_port, uint32_t kb)
         : clock(c), base(base_port), memory_kb(kb), memory_size(kb * 1024) {
@@ -65,9 +73,8 @@ struct Gf1::Impl {
 
     void set_active_voices(uint32_t count) {
         active_voices = std::clamp(count, MIN_VOICES, MAX_VOICES);
-        const int64_t units = int64_t(active_voices) * TIME_UNITS_PER_SECOND;
-        period = units / Gf1Audio::VOICE_SLOTS_PER_SECOND;
-        period_remainder = units % Gf1Audio::VOICE_SLOTS_PER_SECOND;
+        frame_length = int64_t(active_voices) * TIME_UNITS_PER_SECOND;
+        period = frame_length / SLOTS_PER_SECOND;
     }
 
     void enter_reset() {
@@ -100,24 +107,26 @@ struct Gf1::Impl {
     // Makes every frame whose moment has come.
     void advance() {
         const VirtualTime now = clock.now();
-        for (;;) {
-            uint32_t frames = 0;
-            VirtualTime first = 0;
-            while (frames < RENDER_CHUNK_FRAMES) {
-                VirtualTime due = last_frame_time + period;
-                int64_t remainder = time_remainder + period_remainder;
-                if (remainder >= Gf1Audio::VOICE_SLOTS_PER_SECOND) {
-                    remainder -= Gf1Audio::VOICE_SLOTS_PER_SECOND;
-                    ++due;
-                }
-                if (due > now) break;
-                if (frames++ == 0) first = due;
-                last_frame_time = due;
-                time_remainder = remainder;
-            }
+        // No frame is due before a whole period has passed: most port accesses end here.
+        while (now - last_frame_time >= period) {
+            const uint32_t frames = frames_due(now - last_frame_time);
             if (frames == 0) return;
+            const VirtualTime first =
+                last_frame_time + (time_remainder + frame_length) / SLOTS_PER_SECOND;
+            const int64_t fractions = time_remainder + int64_t(frames) * frame_length;
+            last_frame_time += fractions / SLOTS_PER_SECOND;
+            time_remainder = fractions % SLOTS_PER_SECOND;
             render(first, frames);
         }
+    }
+
+    // How many frames are due `elapsed` after the last one, at most a chunk. Frame k is due
+    // when time_remainder + k x frame_length < (elapsed + 1) x 617,400.
+    uint32_t frames_due(VirtualTime elapsed) const {
+        // A chunk is surely due by then, and below it the product stays far inside 64 bits.
+        if (elapsed > RENDER_CHUNK_FRAMES * (period + 1)) return RENDER_CHUNK_FRAMES;
+        const int64_t due = ((elapsed + 1) * SLOTS_PER_SECOND - time_remainder - 1) / frame_length;
+        return uint32_t(std::min<int64_t>(due, RENDER_CHUNK_FRAMES));
     }
 
     void render(VirtualTime first, uint32_t frames) {
@@ -127,18 +136,19 @@ struct Gf1::Impl {
         if (reset & RESET_RUN) {
             for (uint32_t v = 0; v < active_voices; ++v) {
                 if (!voices[v].running()) continue;
-                heard |= voices[v].render(memory.data(), mix_left.data(), mix_right.data(), frames);
+                heard |= voices[v].render(memory.data(), voice_samples.data(), mix_left.data(),
+                                          mix_right.data(), frames);
             }
         }
         std::vector<int16_t>& out = block_for(first, frames).samples;
+        const size_t at = out.size();
+        out.resize(at + 2 * size_t(frames));  // silence, unless the voices are heard
         // With the DAC off the voices went on all the same, unheard.
-        if (!heard || !(reset & RESET_DAC)) {
-            out.resize(out.size() + 2 * frames, 0);
-            return;
-        }
-        for (uint32_t i = 0; i < frames; ++i) {
-            out.push_back(clip(mix_left[i]));
-            out.push_back(clip(mix_right[i]));
+        if (!heard || !(reset & RESET_DAC)) return;
+        int16_t* frame = out.data() + at;
+        for (uint32_t i = 0; i < frames; ++i, frame += 2) {
+            frame[0] = clip(mix_left[i]);
+            frame[1] = clip(mix_right[i]);
         }
     }
 
@@ -151,6 +161,7 @@ struct Gf1::Impl {
         buffered_frames += frames;
         if (blocks.empty() || blocks.back().voices != active_voices) {
             blocks.push_back(Gf1Audio{first, active_voices, {}});
+            blocks.back().samples.reserve(2 * std::min(frames_collected, MAX_RESERVED_FRAMES));
         }
         return blocks.back();
     }
@@ -302,6 +313,7 @@ void Gf1::write16(uint16_t port, uint16_t value) {
 
 std::vector<Gf1Audio> Gf1::collect() {
     impl_->advance();
+    impl_->frames_collected = impl_->buffered_frames;
     impl_->buffered_frames = 0;
     return std::exchange(impl_->blocks, {});
 }

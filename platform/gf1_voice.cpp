@@ -1,6 +1,7 @@
 #include "platform/gf1_voice.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace gf1;
 
@@ -16,10 +17,31 @@ uint32_t with_low(uint32_t address, uint16_t value) {
 
 constexpr int32_t INAUDIBLE_GAIN = (1 << 24) / 32768;
 
-// s x gain / 2^24, rounded toward zero: a 64-bit product, but the sign decides the rounding.
-inline int32_t scale(int32_t sample, int32_t gain) {
-    const int64_t product = int64_t(sample) * gain;
-    return int32_t(product / (int64_t(1) << 24));
+// MIX_LANES values at once: GCC and Clang compile arithmetic on these to the host's vector
+// instructions (SSE2 on every x86-64).
+typedef int32_t IntLanes __attribute__((vector_size(MIX_LANES * sizeof(int32_t))));
+typedef float FloatLanes __attribute__((vector_size(MIX_LANES * sizeof(float))));
+
+constexpr uint32_t whole_lanes(uint32_t frames) {
+    return (frames + MIX_LANES - 1) / MIX_LANES * MIX_LANES;
+}
+
+// Adds s x gain / 2^24, rounded toward zero, per channel. In single precision this is exact:
+// |s| <= 2^15 and the gain's nine significant bits make a product of at most 24 bits, the
+// scale by 2^-24 only moves the exponent, and the conversion back truncates toward zero.
+void mix(const int32_t* samples, float scale_l, float scale_r, int32_t* left, int32_t* right,
+         uint32_t frames) {
+    for (uint32_t i = 0; i < frames; i += MIX_LANES) {
+        IntLanes sample, sum_l, sum_r;
+        std::memcpy(&sample, samples + i, sizeof sample);
+        std::memcpy(&sum_l, left + i, sizeof sum_l);
+        std::memcpy(&sum_r, right + i, sizeof sum_r);
+        const FloatLanes s = __builtin_convertvector(sample, FloatLanes);
+        sum_l += __builtin_convertvector(s * scale_l, IntLanes);
+        sum_r += __builtin_convertvector(s * scale_r, IntLanes);
+        std::memcpy(left + i, &sum_l, sizeof sum_l);
+        std::memcpy(right + i, &sum_r, sizeof sum_r);
+    }
 }
 
 // The interpolated sample at `pos`, weighted from fraction bits 8-1.
@@ -132,16 +154,18 @@ void Gf1Voice::update_gains() {
     };
     gain_left = gain(PAN_OFFSET[pan]);
     gain_right = gain(PAN_OFFSET[15 - pan]);
+    scale_left = float(gain_left) * 0x1p-24f;
+    scale_right = float(gain_right) * 0x1p-24f;
 }
 
 // Per frame, as the chip does it: output the sample at the current position, then step and
-// test the boundary. Between boundaries the frames need no test, so they go in one run.
-bool Gf1Voice::render(const uint8_t* memory, int32_t* left, int32_t* right, uint32_t frames) {
+// test the boundary. Between boundaries the frames need no test, so they go in one run. The
+// samples are gathered first and scaled into the mix afterwards, several frames at a time.
+bool Gf1Voice::render(const uint8_t* memory, int32_t* scratch, int32_t* left, int32_t* right,
+                      uint32_t frames) {
     const uint32_t step = frequency >> 1;  // bit 0 of the frequency control is not used [§4]
-    const int32_t gain_l = gain_left;
-    const int32_t gain_r = gain_right;
     // Below this gain even a full-scale sample rounds to 0: the voice only moves on.
-    const bool audible = gain_l >= INAUDIBLE_GAIN || gain_r >= INAUDIBLE_GAIN;
+    const bool audible = gain_left >= INAUDIBLE_GAIN || gain_right >= INAUDIBLE_GAIN;
     uint32_t pos = position;
     uint32_t i = 0;
     while (i < frames) {
@@ -154,20 +178,15 @@ bool Gf1Voice::render(const uint8_t* memory, int32_t* left, int32_t* right, uint
         }
         // Inside a run the position stays below the end, so it never wraps.
         if (audible) {
-            for (const uint32_t last = i + run; i < last; ++i, pos += step) {
-                const int32_t sample = sample_at(memory, pos);
-                left[i] += scale(sample, gain_l);
-                right[i] += scale(sample, gain_r);
-            }
+            for (const uint32_t last = i + run; i < last; ++i, pos += step)
+                scratch[i] = sample_at(memory, pos);
         } else {
             i += run;
             pos += run * step;
         }
         if (i == frames) break;
 
-        const int32_t sample = sample_at(memory, pos);
-        left[i] += scale(sample, gain_l);
-        right[i] += scale(sample, gain_r);
+        if (audible) scratch[i] = sample_at(memory, pos);
         ++i;
         const uint32_t next = (pos + step) & POSITION_MASK;
         if (next <= end) {  // the position wrapped round the top of memory
@@ -181,5 +200,10 @@ bool Gf1Voice::render(const uint8_t* memory, int32_t* left, int32_t* right, uint
         }
     }
     position = pos;
+    if (audible) {
+        // A sample that ended early, and the lanes after the last frame, add nothing.
+        std::memset(scratch + i, 0, MIX_LANES * sizeof *scratch);
+        mix(scratch, scale_left, scale_right, left, right, whole_lanes(i));
+    }
     return audible;
 }

@@ -6,6 +6,9 @@
 
 #include "platform/gf1_registers.h"
 
+// Frames mixed in one step; mixing buffers hold a multiple of this.
+constexpr uint32_t MIX_LANES = 4;
+
 struct Gf1Voice {
     // Registers as stored. Positions are 20.9 fixed point byte addresses.
     uint8_t control = gf1::CONTROL_STOPPED;
@@ -20,9 +23,14 @@ struct Gf1Voice {
     uint16_t volume = 0;
     uint8_t pan = 7;
 
-    // Derived from volume and pan whenever either changes: out = s x gain >> 24 per channel.
+    // Derived from volume and pan whenever either changes: out = s x gain / 2^24 per channel,
+    // rounded toward zero. The same gains as floats scaled by 2^-24 are exact (a gain has nine
+    // significant bits), and so is their product with any sample, which is what lets the mix
+    // work on four frames at a time (gf1_voice.cpp).
     int32_t gain_left = 0;
     int32_t gain_right = 0;
+    float scale_left = 0;
+    float scale_right = 0;
 
     bool running() const { return (control & gf1::CONTROL_HALTED) == 0; }
 
@@ -33,7 +41,11 @@ struct Gf1Voice {
     // first, so the byte after any address is at hand), adding into `left` and `right`.
     // Stops early, setting bit 0, at the end of a one-shot sample. False when nothing could be
     // heard: a voice too quiet to reach one step of the output only moves on.
-    bool render(const uint8_t* memory, int32_t* left, int32_t* right, uint32_t frames);
+    // The voice's samples go through `scratch` first, which holds `frames` + MIX_LANES.
+    // `left` and `right` hold `frames` rounded up to MIX_LANES; the frames past `frames` get
+    // 0 added.
+    bool render(const uint8_t* memory, int32_t* scratch, int32_t* left, int32_t* right,
+                uint32_t frames);
 
   private:
     void update_gains();

@@ -162,15 +162,12 @@ MachineConfig machine_config(const PlayModuleOptions& options, const TemporaryFo
 // the demo's WAV it need not line up with anything, so what the card makes outside the tune
 // is left out rather than kept as silence.
 
-// The GF1's frames at the voice count the sound system runs it with.
+// The GF1's frames at the voice count the sound system runs it with, written as the card
+// made them.
 std::function<void()> gus_recorder(Gf1& card, WavFile& wav) {
-    return [&card, &wav, frames = std::vector<StereoFrame>()]() mutable {
-        for (const Gf1Audio& audio : card.collect()) {
-            if (audio.voices != GUS_VOICES) continue;
-            frames.clear();
-            append_frames(audio, frames);
-            wav.write(frames);
-        }
+    return [&card, &wav] {
+        for (const Gf1Audio& audio : card.collect())
+            if (audio.voices == GUS_VOICES) wav.write_interleaved(audio.samples);
     };
 }
 
