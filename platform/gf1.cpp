@@ -1,9 +1,12 @@
 #include "platform/gf1.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
+#include "platform/gf1_lanes.h"
 #include "platform/gf1_registers.h"
 #include "platform/gf1_voice.h"
 
@@ -12,8 +15,7 @@ using namespace gf1;
 namespace {
 
 // Frames are rendered in pieces of this many, through one mixing buffer.
-constexpr uint32_t RENDER_CHUNK_FRAMES = 1024;
-static_assert(RENDER_CHUNK_FRAMES % MIX_LANES == 0, "the voices mix whole lanes");
+constexpr uint32_t RENDER_CHUNK_FRAMES = MAX_RENDER_FRAMES;
 constexpr int64_t SLOTS_PER_SECOND = Gf1Audio::VOICE_SLOTS_PER_SECOND;
 // About 100 seconds at 41,160 Hz; an uncollected stream beyond this is thrown away.
 constexpr size_t MAX_BUFFERED_FRAMES = size_t(1) << 22;
@@ -23,6 +25,31 @@ constexpr size_t MAX_RESERVED_FRAMES = size_t(1) << 16;
 
 int16_t clip(int32_t sum) {
     return int16_t(std::clamp<int32_t>(sum, -32768, 32767));
+}
+
+IntLanes clip(IntLanes sums) {
+    sums = sums < -32768 ? -32768 : sums;
+    return sums > 32767 ? 32767 : sums;
+}
+
+// A frame's left and right sample as one 32-bit value laid out as they lie in memory.
+constexpr int LEFT_SHIFT = std::endian::native == std::endian::little ? 0 : 16;
+
+// Clips the sums to 16 bits and interleaves them into `out`, MIX_LANES frames at a time.
+void clip_into(const int32_t* left, const int32_t* right, int16_t* out, uint32_t frames) {
+    uint32_t i = 0;
+    for (; i + MIX_LANES <= frames; i += MIX_LANES) {
+        IntLanes l, r;
+        std::memcpy(&l, left + i, sizeof l);
+        std::memcpy(&r, right + i, sizeof r);
+        const IntLanes both =
+            (clip(l) & 0xFFFF) << LEFT_SHIFT | (clip(r) & 0xFFFF) << (16 - LEFT_SHIFT);
+        std::memcpy(out + 2 * i, &both, sizeof both);
+    }
+    for (; i < frames; ++i) {
+        out[2 * i] = clip(left[i]);
+        out[2 * i + 1] = clip(right[i]);
+    }
 }
 
 }  // namespace
@@ -62,7 +89,7 @@ struct Gf1::Impl {
     uint64_t frames_dropped = 0;
     std::vector<int32_t> mix_left = std::vector<int32_t>(RENDER_CHUNK_FRAMES);
     std::vector<int32_t> mix_right = std::vector<int32_t>(RENDER_CHUNK_FRAMES);
-    std::vector<int32_t> voice_samples = std::vector<int32_t>(RENDER_CHUNK_FRAMES + MIX_LANES);
+    std::unique_ptr<Gf1VoiceReads> voice_reads = std::make_unique<Gf1VoiceReads>();
 
     Impl(const Clock& c, uint16_t base_port, uint32_t kb)
         : clock(c), base(base_port), memory_kb(kb), memory_size(kb * 1024) {
@@ -136,7 +163,7 @@ struct Gf1::Impl {
         if (reset & RESET_RUN) {
             for (uint32_t v = 0; v < active_voices; ++v) {
                 if (!voices[v].running()) continue;
-                heard |= voices[v].render(memory.data(), voice_samples.data(), mix_left.data(),
+                heard |= voices[v].render(memory.data(), *voice_reads, mix_left.data(),
                                           mix_right.data(), frames);
             }
         }
@@ -145,11 +172,7 @@ struct Gf1::Impl {
         out.resize(at + 2 * size_t(frames));  // silence, unless the voices are heard
         // With the DAC off the voices went on all the same, unheard.
         if (!heard || !(reset & RESET_DAC)) return;
-        int16_t* frame = out.data() + at;
-        for (uint32_t i = 0; i < frames; ++i, frame += 2) {
-            frame[0] = clip(mix_left[i]);
-            frame[1] = clip(mix_right[i]);
-        }
+        clip_into(mix_left.data(), mix_right.data(), out.data() + at, frames);
     }
 
     Gf1Audio& block_for(VirtualTime first, uint32_t frames) {

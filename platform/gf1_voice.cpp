@@ -17,40 +17,38 @@ uint32_t with_low(uint32_t address, uint16_t value) {
 
 constexpr int32_t INAUDIBLE_GAIN = (1 << 24) / 32768;
 
-// MIX_LANES values at once: GCC and Clang compile arithmetic on these to the host's vector
-// instructions (SSE2 on every x86-64).
-typedef int32_t IntLanes __attribute__((vector_size(MIX_LANES * sizeof(int32_t))));
-typedef float FloatLanes __attribute__((vector_size(MIX_LANES * sizeof(float))));
-
-constexpr uint32_t whole_lanes(uint32_t frames) {
-    return (frames + MIX_LANES - 1) / MIX_LANES * MIX_LANES;
+// The byte at the address of `pos` and the one after it.
+inline uint16_t byte_pair(const uint8_t* memory, uint32_t pos) {
+    const uint8_t* at = memory + (pos >> FRACTION_BITS);
+    return uint16_t(at[0] | at[1] << 8);  // one 16-bit load on a little-endian host
 }
 
-// Adds s x gain / 2^24, rounded toward zero, per channel. In single precision this is exact:
-// |s| <= 2^15 and the gain's nine significant bits make a product of at most 24 bits, the
-// scale by 2^-24 only moves the exponent, and the conversion back truncates toward zero.
-void mix(const int32_t* samples, float scale_l, float scale_r, int32_t* left, int32_t* right,
-         uint32_t frames) {
+// Interpolates the frames read and adds them, scaled per channel, to the mix, MIX_LANES
+// frames at a time. A sample s = first x 256 + (second - first) x weight, the weight from
+// fraction bits 8-1, and each channel adds s x gain / 2^24 rounded toward zero. Single
+// precision gives exactly the integer results: the interpolation's terms and |s| stay within
+// 2^16, the gain's nine significant bits make s x gain at most 24 bits, the scale by 2^-24
+// only moves the exponent, and the conversion back truncates toward zero.
+void mix(const Gf1VoiceReads& reads, float scale_l, float scale_r, int32_t* left,
+         int32_t* right, uint32_t frames) {
     for (uint32_t i = 0; i < frames; i += MIX_LANES) {
-        IntLanes sample, sum_l, sum_r;
-        std::memcpy(&sample, samples + i, sizeof sample);
+        IntLanes bytes, position, sum_l, sum_r;
+        std::memcpy(&bytes, &reads.pairs[i], sizeof bytes);
+        std::memcpy(&position, &reads.positions[i], sizeof position);
+        const IntLanes first = (bytes << 24) >> 24;  // as signed bytes
+        const IntLanes second = (bytes << 16) >> 24;
+        const IntLanes weight = (position >> 1) & 0xFF;
+        const FloatLanes s = __builtin_convertvector(first * 256, FloatLanes) +
+                             __builtin_convertvector(second - first, FloatLanes) *
+                                 __builtin_convertvector(weight, FloatLanes);
+
         std::memcpy(&sum_l, left + i, sizeof sum_l);
         std::memcpy(&sum_r, right + i, sizeof sum_r);
-        const FloatLanes s = __builtin_convertvector(sample, FloatLanes);
         sum_l += __builtin_convertvector(s * scale_l, IntLanes);
         sum_r += __builtin_convertvector(s * scale_r, IntLanes);
         std::memcpy(left + i, &sum_l, sizeof sum_l);
         std::memcpy(right + i, &sum_r, sizeof sum_r);
     }
-}
-
-// The interpolated sample at `pos`, weighted from fraction bits 8-1.
-inline int32_t sample_at(const uint8_t* memory, uint32_t pos) {
-    const uint32_t address = pos >> FRACTION_BITS;
-    const int32_t weight = int32_t((pos >> 1) & 0xFF);
-    const int32_t first = int8_t(memory[address]);
-    const int32_t second = int8_t(memory[address + 1]);
-    return first * 256 + (second - first) * weight;
 }
 
 }  // namespace
@@ -161,8 +159,8 @@ void Gf1Voice::update_gains() {
 // Per frame, as the chip does it: output the sample at the current position, then step and
 // test the boundary. Between boundaries the frames need no test, so they go in one run. The
 // samples are gathered first and scaled into the mix afterwards, several frames at a time.
-bool Gf1Voice::render(const uint8_t* memory, int32_t* scratch, int32_t* left, int32_t* right,
-                      uint32_t frames) {
+bool Gf1Voice::render(const uint8_t* memory, Gf1VoiceReads& reads, int32_t* left,
+                      int32_t* right, uint32_t frames) {
     const uint32_t step = frequency >> 1;  // bit 0 of the frequency control is not used [§4]
     // Below this gain even a full-scale sample rounds to 0: the voice only moves on.
     const bool audible = gain_left >= INAUDIBLE_GAIN || gain_right >= INAUDIBLE_GAIN;
@@ -178,15 +176,20 @@ bool Gf1Voice::render(const uint8_t* memory, int32_t* scratch, int32_t* left, in
         }
         // Inside a run the position stays below the end, so it never wraps.
         if (audible) {
-            for (const uint32_t last = i + run; i < last; ++i, pos += step)
-                scratch[i] = sample_at(memory, pos);
+            for (const uint32_t last = i + run; i < last; ++i, pos += step) {
+                reads.pairs[i] = byte_pair(memory, pos);
+                reads.positions[i] = pos;
+            }
         } else {
             i += run;
             pos += run * step;
         }
         if (i == frames) break;
 
-        if (audible) scratch[i] = sample_at(memory, pos);
+        if (audible) {
+            reads.pairs[i] = byte_pair(memory, pos);
+            reads.positions[i] = pos;
+        }
         ++i;
         const uint32_t next = (pos + step) & POSITION_MASK;
         if (next <= end) {  // the position wrapped round the top of memory
@@ -202,8 +205,8 @@ bool Gf1Voice::render(const uint8_t* memory, int32_t* scratch, int32_t* left, in
     position = pos;
     if (audible) {
         // A sample that ended early, and the lanes after the last frame, add nothing.
-        std::memset(scratch + i, 0, MIX_LANES * sizeof *scratch);
-        mix(scratch, scale_left, scale_right, left, right, whole_lanes(i));
+        std::fill_n(&reads.pairs[i], MIX_LANES, 0);
+        mix(reads, scale_left, scale_right, left, right, whole_lanes(i));
     }
     return audible;
 }

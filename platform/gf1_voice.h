@@ -2,12 +2,23 @@
 // the GF1 device; the rules it follows are listed in gf1.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "platform/gf1_lanes.h"
 #include "platform/gf1_registers.h"
 
-// Frames mixed in one step; mixing buffers hold a multiple of this.
-constexpr uint32_t MIX_LANES = 4;
+// The most frames one render call makes.
+constexpr uint32_t MAX_RENDER_FRAMES = 1024;
+static_assert(MAX_RENDER_FRAMES % MIX_LANES == 0, "the voices mix whole lanes");
+
+// What a voice reads for each frame, kept between walking the sample and mixing it: the byte
+// pair (the first in the low byte; 32 bits wide, as the mix works on them) and the position
+// the weights come from.
+struct Gf1VoiceReads {
+    std::array<uint32_t, MAX_RENDER_FRAMES + MIX_LANES> pairs;
+    std::array<uint32_t, MAX_RENDER_FRAMES + MIX_LANES> positions;
+};
 
 struct Gf1Voice {
     // Registers as stored. Positions are 20.9 fixed point byte addresses.
@@ -41,10 +52,9 @@ struct Gf1Voice {
     // first, so the byte after any address is at hand), adding into `left` and `right`.
     // Stops early, setting bit 0, at the end of a one-shot sample. False when nothing could be
     // heard: a voice too quiet to reach one step of the output only moves on.
-    // The voice's samples go through `scratch` first, which holds `frames` + MIX_LANES.
-    // `left` and `right` hold `frames` rounded up to MIX_LANES; the frames past `frames` get
-    // 0 added.
-    bool render(const uint8_t* memory, int32_t* scratch, int32_t* left, int32_t* right,
+    // `frames` is at most MAX_RENDER_FRAMES; `left` and `right` hold it rounded up to
+    // MIX_LANES, and the frames past `frames` get 0 added.
+    bool render(const uint8_t* memory, Gf1VoiceReads& reads, int32_t* left, int32_t* right,
                 uint32_t frames);
 
   private:

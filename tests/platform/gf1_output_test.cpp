@@ -218,6 +218,25 @@ TEST(Gf1Output, TheQuietestLevelThatCanSoundStillSounds) {
     }
 }
 
+// The largest samples at each of the 4,096 volumes: s x (256 + m) x 2^(e - 24), rounded toward
+// zero, with nothing lost at the biggest products.
+TEST(Gf1Output, EveryVolumeScalesFullScaleSamplesRoundingTowardZero) {
+    for (int8_t level : {int8_t(-128), int8_t(127)}) {
+        Gf1Rig rig;
+        rig.start_up();
+        rig.start_voice(0, held_level(rig, level));
+        rig.run_to_frame(1);
+        for (int32_t volume = 0; volume < 4096; ++volume) {
+            rig.select_voice(0);
+            rig.write16(0x09, uint16_t(volume << 4));
+            const std::vector<int16_t> out = rig.run_to_frame(uint64_t(volume) + 2);
+            const int64_t gain = int64_t(256 + (volume & 0xFF)) << (volume >> 8);
+            const auto expected = int16_t(level * 256 * gain / (int64_t(1) << 24));
+            ASSERT_EQ(left(out, out.size() / 2 - 1), expected) << int(level) << " " << volume;
+        }
+    }
+}
+
 TEST(Gf1Output, FifteenLoudVoicesClipTo16Bits) {
     for (int8_t level : {int8_t(127), int8_t(-128)}) {
         Gf1Rig rig;
