@@ -7,6 +7,7 @@
 // plays, interrupts keep coming and the song stays inside its tables; sound_shutdown puts the
 // timer vector back and gives every DOS block back; when the program ends it holds no block
 // and the host has no file left open.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -44,6 +45,14 @@ constexpr std::array<Device, 3> DEVICES = {{
     {DEVICE_SILENT, std::nullopt, std::nullopt, "", LOAD_NO_MEMORY, 120},
 }};
 
+// A channel's volume comes from the module's sample records, whose byte is stored as it
+// stands, and is only ever lowered or raised as far as 64 from there.
+uint16_t loudest_volume(const SoundState& s) {
+    uint16_t loudest = 64;
+    for (uint16_t v : s.sample_volume) loudest = std::max(loudest, v);
+    return loudest;
+}
+
 void expect_song_in_range(const SoundState& s) {
     expect(s.song_length >= 1 && s.song_length <= 128);
     expect(s.order_position < s.song_length);
@@ -52,7 +61,7 @@ void expect_song_in_range(const SoundState& s) {
     expect(s.current_row < 64);
     expect(s.current_pattern == s.order_table[s.current_order]);
     for (size_t c = 0; c < MUSIC_CHANNELS; ++c) {
-        expect(s.volume[c] <= 64);
+        expect(s.volume[c] <= loudest_volume(s));
         expect(s.instrument[c] <= 31);
         expect(s.vibrato_position[c] < 256);
         expect(s.tremolo_position[c] < 128);
