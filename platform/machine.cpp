@@ -129,6 +129,16 @@ struct Machine::Impl {
 
     void charge_port_access() { advance_to(clock.now() + PIT_CLOCK_UNITS); }
 
+    void retrace_started() {
+        uint64_t number = vga.retraces() - 1;
+        keyboard.retrace_started(number);
+        if (!frame_sink) return;
+        frame->number = number;
+        frame->time = clock.now();
+        vga.capture(*frame);
+        frame_sink(*frame);
+    }
+
     // --- Ports.
     //
     // Nearly every access only lets time pass: no interrupt is waiting to be delivered and the
@@ -145,14 +155,14 @@ struct Machine::Impl {
         if (port == INPUT_STATUS_PORT || !quiet_access(end)) return in_the_long_way(port);
         polling_status = false;
         clock.set(end);
-        return bus.read(port);
+        return route_read(port);
     }
 
     [[gnu::noinline]] uint8_t in_the_long_way(uint16_t port) {
         if (port == INPUT_STATUS_PORT) return read_input_status();
         begin_call();
         charge_port_access();
-        return bus.read(port);
+        return route_read(port);
     }
 
     void out(uint16_t port, uint8_t value) {
@@ -160,13 +170,13 @@ struct Machine::Impl {
         if (!quiet_access(end)) return out_the_long_way(port, value);
         polling_status = false;
         clock.set(end);
-        bus.write(port, value);
+        route_write(port, value);
     }
 
     [[gnu::noinline]] void out_the_long_way(uint16_t port, uint8_t value) {
         begin_call();
         charge_port_access();
-        bus.write(port, value);
+        route_write(port, value);
     }
 
     void out16(uint16_t port, uint16_t value) {
@@ -183,14 +193,18 @@ struct Machine::Impl {
         bus.write16(port, value);
     }
 
-    void retrace_started() {
-        uint64_t number = vga.retraces() - 1;
-        keyboard.retrace_started(number);
-        if (!frame_sink) return;
-        frame->number = number;
-        frame->time = clock.now();
-        vga.capture(*frame);
-        frame_sink(*frame);
+    // The Sound Blaster takes five of the six accesses of every mixer interrupt, so its ports
+    // skip the bus's indirect call: the card is final and its hot paths are inline.
+    uint8_t route_read(uint16_t port) {
+        PortDevice* device = bus.device_at(port);
+        if (device == sound_blaster && device) return sound_blaster->read(port);
+        return bus.read(port);
+    }
+
+    void route_write(uint16_t port, uint8_t value) {
+        PortDevice* device = bus.device_at(port);
+        if (device == sound_blaster && device) return sound_blaster->write(port, value);
+        bus.write(port, value);
     }
 
     // --- Interrupts.

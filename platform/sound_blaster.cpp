@@ -58,7 +58,7 @@ constexpr auto ARGUMENT_COUNTS = [] {
 }  // namespace
 
 SoundBlaster::SoundBlaster(const Clock& clock, uint16_t base_port)
-    : clock_(clock), base_(base_port) {}
+    : clock_(clock), base_(base_port), write_port_(uint16_t(base_port + WRITE)) {}
 
 void SoundBlaster::make_room() {
     output_.samples.resize(std::max<size_t>(2 * sample_count_, MIN_ROOM));
@@ -76,11 +76,15 @@ DacOutput SoundBlaster::take_output() {
     return taken;
 }
 
-uint8_t SoundBlaster::read(uint16_t port) {
+uint8_t SoundBlaster::read_the_long_way(uint16_t port) {
     finish_reset_if_due();
     switch (uint16_t(port - base_)) {
         case READ_DATA:
-            return take_read_byte();
+            if (!read_queue_.empty()) {
+                last_read_ = read_queue_.front();
+                read_queue_.pop_front();
+            }
+            return last_read_;
         case WRITE:
             return busy() ? 0xFF : 0x7F;
         case READ_STATUS:
@@ -90,15 +94,7 @@ uint8_t SoundBlaster::read(uint16_t port) {
     }
 }
 
-uint8_t SoundBlaster::take_read_byte() {
-    if (!read_queue_.empty()) {
-        last_read_ = read_queue_.front();
-        read_queue_.pop_front();
-    }
-    return last_read_;
-}
-
-void SoundBlaster::write(uint16_t port, uint8_t value) {
+void SoundBlaster::write_the_long_way(uint16_t port, uint8_t value) {
     finish_reset_if_due();
     switch (uint16_t(port - base_)) {
         case RESET:
@@ -135,22 +131,11 @@ void SoundBlaster::finish_reset() {
     read_queue_.push_back(READY_BYTE);
 }
 
-void SoundBlaster::write_command_or_data(uint8_t value) {
-    // A write while busy is still taken: this card never drops a byte.
-    busy_until_ = clock_.now() + WRITE_BUSY_UNITS;
-    if (held_in_reset_ || reset_pending_) return;
-    if (arguments_wanted_ == 0) {
-        command_ = value;
-        arguments_wanted_ = ARGUMENT_COUNTS[value];
-        arguments_taken_ = 0;
-        if (arguments_wanted_ == 0) run_command();
-        return;
-    }
-    arguments_[arguments_taken_++] = value;
-    if (arguments_taken_ == arguments_wanted_) {
-        arguments_wanted_ = 0;
-        run_command();
-    }
+void SoundBlaster::start_command(uint8_t command) {
+    command_ = command;
+    arguments_wanted_ = ARGUMENT_COUNTS[command];
+    arguments_taken_ = 0;
+    if (arguments_wanted_ == 0) run_command();
 }
 
 void SoundBlaster::queue_read(uint8_t value) {

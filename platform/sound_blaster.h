@@ -77,19 +77,39 @@ class SoundBlaster final : public PortDevice {
     // A test knob: a DSP whose write status never leaves busy.
     void set_always_busy(bool busy) { always_busy_ = busy; }
 
-    uint8_t read(uint16_t port) override;
-    void write(uint16_t port, uint8_t value) override;
+    // The mixer reads the write status and sends a command and a data byte at every interrupt,
+    // so those are inline, and the machine calls this card directly rather than through the
+    // bus. Everything else (the other ports, a reset in progress) goes the long way.
+    uint8_t read(uint16_t port) override {
+        if (port != write_port_ || reset_pending_) return read_the_long_way(port);
+        return busy() ? 0xFF : 0x7F;
+    }
+    void write(uint16_t port, uint8_t value) override {
+        if (port != write_port_ || reset_pending_) return write_the_long_way(port, value);
+        write_command_or_data(value);
+    }
 
   private:
+    uint8_t read_the_long_way(uint16_t port);
+    void write_the_long_way(uint16_t port, uint8_t value);
     // The rare parts of sample(), kept out of line so that it stays a handful of instructions.
     [[gnu::noinline]] void make_room();
     [[gnu::noinline]] void start_run(VirtualTime when, VirtualTime period);
     void write_reset(uint8_t value);
-    void write_command_or_data(uint8_t value);
+    void write_command_or_data(uint8_t value) {
+        // A write while busy is still taken: this card never drops a byte.
+        busy_until_ = clock_.now() + WRITE_BUSY_UNITS;
+        if (held_in_reset_ || reset_pending_) return;
+        if (arguments_wanted_ == 0) return start_command(value);
+        arguments_[arguments_taken_++] = value;
+        if (arguments_taken_ == arguments_wanted_) {
+            arguments_wanted_ = 0;
+            run_command();
+        }
+    }
+    void start_command(uint8_t command);
     void run_command();
     void queue_read(uint8_t value);
-    // Out of line, as the write status that the program polls needs nothing of the queue.
-    [[gnu::noinline]] uint8_t take_read_byte();
     // Checked at every access, so the test is inline and the rare completion is not.
     void finish_reset_if_due() {
         if (reset_pending_ && clock_.now() >= reset_done_at_) finish_reset();
@@ -101,6 +121,7 @@ class SoundBlaster final : public PortDevice {
 
     const Clock& clock_;
     uint16_t base_;
+    uint16_t write_port_;
 
     // Reset: held while bit 0 of the reset port is 1; 0xAA is queued at `reset_done_at_`.
     bool held_in_reset_ = false;
