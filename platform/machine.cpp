@@ -34,6 +34,7 @@
 namespace {
 constexpr uint16_t PIC_PORT = 0x20;
 constexpr uint16_t PIT_PORT = 0x40;
+constexpr uint16_t PIT_PORT_COUNT = 4;
 constexpr uint16_t KEYBOARD_PORT = 0x60;
 constexpr uint16_t DAC_PORT = 0x3C6;
 constexpr uint16_t INPUT_STATUS_PORT = 0x3DA;
@@ -51,11 +52,12 @@ struct Machine::Impl {
           process(machine, arena, config.environment, config.program_path),
           files(config.dos_directory) {
         bus.claim(PIC_PORT, 2, pic);
-        bus.claim(PIT_PORT, 4, pit);
+        bus.claim(PIT_PORT, PIT_PORT_COUNT, pit);
         bus.claim(KEYBOARD_PORT, 1, keyboard);
         bus.claim(DAC_PORT, 4, vga);
         bus.claim(INPUT_STATUS_PORT, 1, vga);
         fit_optional_devices();
+        next_event_at = next_event();
     }
 
     // Sound cards and the game port, built from the configuration: one block per device, its
@@ -92,14 +94,16 @@ struct Machine::Impl {
     // --- Time.
     //
     // The clock moves at every port access, millions of times a virtual minute, while timer
-    // periods and retrace edges come about every hundred accesses. So a move that reaches
-    // neither is two compares and a store, inline; the events are handled out of line.
+    // periods and retrace edges come about every hundred accesses. So the next of them is kept
+    // in `next_event_at`, a move that stays before it is a compare and a store, inline, and
+    // the events are handled out of line. It is worked out again wherever the events move:
+    // after each one is handled and after every write that reaches the PIT.
 
     // The next moment something happens by itself: a timer period or a retrace edge.
     VirtualTime next_event() const { return std::min(pit.next_period(), vga.next_edge()); }
 
     void advance_to(VirtualTime time) {
-        if (time < next_event()) {
+        if (time < next_event_at) {
             clock.set(time);
             return;
         }
@@ -107,22 +111,21 @@ struct Machine::Impl {
     }
 
     // Raises every timer period and crosses every retrace edge up to `time`, in time order.
+    // At equal times the period comes first.
     [[gnu::noinline]] void advance_through_events(VirtualTime time) {
-        while (true) {
-            VirtualTime period = pit.next_period();
-            VirtualTime edge = vga.next_edge();
-            if (period <= edge) {
-                if (period > time) break;
+        while (next_event_at <= time) {
+            const VirtualTime period = pit.next_period();
+            if (period == next_event_at) {
                 clock.set(period);
                 pit.period_raised();
                 ++raised;
                 pic.raise_timer();
                 timer_periods.raise(period);
             } else {
-                if (edge > time) break;
-                clock.set(edge);
+                clock.set(next_event_at);
                 if (vga.cross_edge()) retrace_started();
             }
+            next_event_at = next_event();
         }
         clock.set(time);
     }
@@ -146,7 +149,7 @@ struct Machine::Impl {
     // work, with nothing to save or restore around it; any other access goes the long way.
 
     bool quiet_access(VirtualTime end) const {
-        return !(interrupts_allowed && pic.timer_deliverable()) && end < next_event();
+        return !(interrupts_allowed && pic.timer_deliverable()) && end < next_event_at;
     }
 
     uint8_t in(uint16_t port) {
@@ -165,9 +168,15 @@ struct Machine::Impl {
         return route_read(port);
     }
 
+    // A write to the timer moves the next event, so it goes the long way, which works that out
+    // again. For a 16-bit write either byte may reach it.
+    static bool reaches_timer(uint16_t port, uint16_t bytes) {
+        return uint16_t(port + bytes - 1 - PIT_PORT) < PIT_PORT_COUNT + bytes - 1;
+    }
+
     void out(uint16_t port, uint8_t value) {
         const VirtualTime end = clock.now() + PIT_CLOCK_UNITS;
-        if (!quiet_access(end)) return out_the_long_way(port, value);
+        if (!quiet_access(end) || reaches_timer(port, 1)) return out_the_long_way(port, value);
         polling_status = false;
         clock.set(end);
         route_write(port, value);
@@ -177,11 +186,12 @@ struct Machine::Impl {
         begin_call();
         charge_port_access();
         route_write(port, value);
+        next_event_at = next_event();
     }
 
     void out16(uint16_t port, uint16_t value) {
         const VirtualTime end = clock.now() + PIT_CLOCK_UNITS;
-        if (!quiet_access(end)) return out16_the_long_way(port, value);
+        if (!quiet_access(end) || reaches_timer(port, 2)) return out16_the_long_way(port, value);
         polling_status = false;
         clock.set(end);
         bus.write16(port, value);
@@ -191,6 +201,7 @@ struct Machine::Impl {
         begin_call();
         charge_port_access();
         bus.write16(port, value);
+        next_event_at = next_event();
     }
 
     // The Sound Blaster takes five of the six accesses of every mixer interrupt, so its ports
@@ -313,6 +324,7 @@ struct Machine::Impl {
     DosFaults faults;
 
     bool interrupts_allowed = true;
+    VirtualTime next_event_at = 0;  // next_event(), kept (see advance_to)
     bool process_ended = false;
     bool polling_status = false;  // the last machine call was a read of 0x3DA
     uint64_t raised = 0;

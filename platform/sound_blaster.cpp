@@ -6,7 +6,6 @@
 namespace {
 
 // DSP commands this card knows (see ../shared/facts/pc-platform.md, section 1).
-constexpr uint8_t DIRECT_OUTPUT = 0x10;
 constexpr uint8_t DIRECT_INPUT = 0x20;
 constexpr uint8_t SPEAKER_ON = 0xD1;
 constexpr uint8_t SPEAKER_OFF = 0xD3;
@@ -26,7 +25,7 @@ constexpr size_t MIN_ROOM = 256;
 // as commands; every other unknown byte is a command without arguments and does nothing.
 constexpr int argument_count(uint8_t command) {
     switch (command) {
-        case DIRECT_OUTPUT:
+        case SoundBlaster::DIRECT_OUTPUT:
         case 0x40:  // time constant
         case INVERT:
         case WRITE_TEST:
@@ -61,18 +60,26 @@ SoundBlaster::SoundBlaster(const Clock& clock, uint16_t base_port)
     : clock_(clock), base_(base_port), write_port_(uint16_t(base_port + WRITE)) {}
 
 void SoundBlaster::make_room() {
-    output_.samples.resize(std::max<size_t>(2 * sample_count_, MIN_ROOM));
+    std::vector<uint8_t>& samples = output_.samples;
+    const size_t count = size_t(next_sample_ - samples.data());
+    samples.resize(std::max<size_t>(2 * count, MIN_ROOM));
+    next_sample_ = samples.data() + count;
+    room_end_ = samples.data() + samples.size();
 }
 
+// The very first sample since power-on has no sample before it: its period is 0.
 void SoundBlaster::start_run(VirtualTime when, VirtualTime period) {
-    output_.runs.push_back({when, period, 1});
+    output_.runs.push_back({when, sampled_before_ ? period : 0, 1});
+    open_run_ = &output_.runs.back();
+    sampled_before_ = true;
 }
 
 DacOutput SoundBlaster::take_output() {
-    output_.samples.resize(sample_count_);
+    output_.samples.resize(size_t(next_sample_ - output_.samples.data()));
     DacOutput taken = std::move(output_);
     output_ = {};
-    sample_count_ = 0;
+    next_sample_ = room_end_ = nullptr;
+    open_run_ = nullptr;
     return taken;
 }
 
@@ -92,6 +99,13 @@ uint8_t SoundBlaster::read_the_long_way(uint16_t port) {
         default:
             return 0xFF;
     }
+}
+
+void SoundBlaster::write_command_or_data(uint8_t value) {
+    // A write while busy is still taken: this card never drops a byte.
+    busy_until_ = clock_.now() + WRITE_BUSY_UNITS;
+    if (held_in_reset_ || reset_pending_) return;
+    take_command_or_data(value);
 }
 
 void SoundBlaster::write_the_long_way(uint16_t port, uint8_t value) {
@@ -124,10 +138,12 @@ void SoundBlaster::write_reset(uint8_t value) {
         reset_pending_ = true;
         reset_done_at_ = clock_.now() + RESET_UNITS;
     }
+    update_running();
 }
 
 void SoundBlaster::finish_reset() {
     reset_pending_ = false;
+    update_running();
     read_queue_.push_back(READY_BYTE);
 }
 

@@ -51,6 +51,7 @@ class SoundBlaster final : public PortDevice {
     static constexpr VirtualTime RESET_UNITS = TIME_UNITS_PER_SECOND / 50'000;          // 20 us
     static constexpr VirtualTime WRITE_BUSY_UNITS = TIME_UNITS_PER_SECOND / 1'000'000;  // 1 us
     static constexpr uint8_t SILENCE = 0x80;
+    static constexpr uint8_t DIRECT_OUTPUT = 0x10;  // command: the next byte goes to the DAC
     static constexpr size_t READ_QUEUE_LIMIT = 16;
 
     SoundBlaster(const Clock& clock, uint16_t base_port);
@@ -59,14 +60,15 @@ class SoundBlaster final : public PortDevice {
 
     // Called by the machine at every raised timer period: appends the held output value.
     void sample(VirtualTime when) {
-        const VirtualTime period = sampled_before_ ? when - last_sample_time_ : 0;
-        sampled_before_ = true;
+        if (next_sample_ == room_end_) make_room();
+        *next_sample_++ = speaker_on_ ? dac_ : SILENCE;
+        const VirtualTime period = when - last_sample_time_;
         last_sample_time_ = when;
-        if (sample_count_ == output_.samples.size()) make_room();
-        output_.samples[sample_count_++] = speaker_on_ ? dac_ : SILENCE;
-        std::vector<DacRun>& runs = output_.runs;
-        if (runs.empty() || runs.back().period != period) return start_run(when, period);
-        ++runs.back().count;
+        if (open_run_ && open_run_->period == period) {
+            ++open_run_->count;
+            return;
+        }
+        start_run(when, period);
     }
     // Hands over everything sampled so far.
     DacOutput take_output();
@@ -75,18 +77,22 @@ class SoundBlaster final : public PortDevice {
     uint8_t dac_value() const { return dac_; }
 
     // A test knob: a DSP whose write status never leaves busy.
-    void set_always_busy(bool busy) { always_busy_ = busy; }
+    void set_always_busy(bool busy) {
+        always_busy_ = busy;
+        update_running();
+    }
 
     // The mixer reads the write status and sends a command and a data byte at every interrupt,
     // so those are inline, and the machine calls this card directly rather than through the
-    // bus. Everything else (the other ports, a reset in progress) goes the long way.
+    // bus. Everything else (the other ports, a DSP that is not running) goes the long way.
     uint8_t read(uint16_t port) override {
-        if (port != write_port_ || reset_pending_) return read_the_long_way(port);
-        return busy() ? 0xFF : 0x7F;
+        if (port != write_port_ || !running_) return read_the_long_way(port);
+        return clock_.now() < busy_until_ ? 0xFF : 0x7F;
     }
     void write(uint16_t port, uint8_t value) override {
-        if (port != write_port_ || reset_pending_) return write_the_long_way(port, value);
-        write_command_or_data(value);
+        if (port != write_port_ || !running_) return write_the_long_way(port, value);
+        busy_until_ = clock_.now() + WRITE_BUSY_UNITS;
+        take_command_or_data(value);
     }
 
   private:
@@ -96,28 +102,30 @@ class SoundBlaster final : public PortDevice {
     [[gnu::noinline]] void make_room();
     [[gnu::noinline]] void start_run(VirtualTime when, VirtualTime period);
     void write_reset(uint8_t value);
-    void write_command_or_data(uint8_t value) {
-        // A write while busy is still taken: this card never drops a byte.
-        busy_until_ = clock_.now() + WRITE_BUSY_UNITS;
-        if (held_in_reset_ || reset_pending_) return;
+    void write_command_or_data(uint8_t value);
+    // A byte at the command port of a running DSP: a command, or an argument of the last one.
+    void take_command_or_data(uint8_t value) {
         if (arguments_wanted_ == 0) return start_command(value);
         arguments_[arguments_taken_++] = value;
-        if (arguments_taken_ == arguments_wanted_) {
-            arguments_wanted_ = 0;
-            run_command();
+        if (arguments_taken_ != arguments_wanted_) return;
+        arguments_wanted_ = 0;
+        // Direct output is the byte the mixer sends at every interrupt.
+        if (command_ == DIRECT_OUTPUT) {
+            dac_ = arguments_[0];
+            return;
         }
+        run_command();
     }
     void start_command(uint8_t command);
     void run_command();
+    void update_running() { running_ = !(held_in_reset_ || reset_pending_ || always_busy_); }
     void queue_read(uint8_t value);
     // Checked at every access, so the test is inline and the rare completion is not.
     void finish_reset_if_due() {
         if (reset_pending_ && clock_.now() >= reset_done_at_) finish_reset();
     }
     [[gnu::noinline]] void finish_reset();
-    bool busy() const {
-        return clock_.now() < busy_until_ || always_busy_ || held_in_reset_ || reset_pending_;
-    }
+    bool busy() const { return clock_.now() < busy_until_ || !running_; }
 
     const Clock& clock_;
     uint16_t base_;
@@ -127,6 +135,9 @@ class SoundBlaster final : public PortDevice {
     bool held_in_reset_ = false;
     bool reset_pending_ = false;
     VirtualTime reset_done_at_ = 0;
+    // Neither held in reset nor finishing one nor made always busy: then the write status is
+    // only the busy time after a write, and a byte at the command port is always taken in.
+    bool running_ = true;
 
     // Command parser: the command byte being collected and its argument bytes.
     uint8_t command_ = 0;
@@ -143,9 +154,12 @@ class SoundBlaster final : public PortDevice {
     bool speaker_on_ = false;
     uint8_t dac_ = SILENCE;
     // Sampling runs at every timer period, so the sample buffer grows in steps ahead of use:
-    // the first `sample_count_` of output_.samples are the samples, the rest is room.
+    // output_.samples holds the samples up to `next_sample_` and room up to `room_end_`, and
+    // `open_run_` is its last run (none after power-on and after a collection).
     DacOutput output_;
-    size_t sample_count_ = 0;
+    uint8_t* next_sample_ = nullptr;
+    uint8_t* room_end_ = nullptr;
+    DacRun* open_run_ = nullptr;
     bool sampled_before_ = false;
     VirtualTime last_sample_time_ = 0;
 };
