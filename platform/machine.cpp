@@ -28,7 +28,6 @@
 #include "platform/pit.h"
 #include "platform/sound_blaster.h"
 #include "platform/text_console.h"
-#include "platform/timer_periods.h"
 #include "platform/vga.h"
 
 namespace {
@@ -62,9 +61,9 @@ struct Machine::Impl {
 
     // Sound cards and the game port, built from the configuration: one block per device, its
     // header included above and its pointer kept for the accessor below. A device claims its
-    // ports on `bus`, reads the time from `clock` and brings its own output up to date; one
-    // that is paced by the timer listens on `timer_periods`, e.g.
-    //   timer_periods.listen(&sample_dac, card);
+    // ports on `bus`, reads the time from `clock` and brings its own output up to date. The
+    // Sound Blaster, the one device paced by the timer, is sampled where the machine raises
+    // each period (advance_through_events).
     void fit_optional_devices() {
         if (config.gus_port) {
             gf1 = own(std::make_shared<Gf1>(clock, *config.gus_port, config.gus_memory_kb));
@@ -75,7 +74,6 @@ struct Machine::Impl {
                 own(std::make_shared<SoundBlaster>(clock, *config.sound_blaster_port));
             for (uint16_t offset : SoundBlaster::PORT_OFFSETS)
                 bus.claim(uint16_t(card->base_port() + offset), 1, *card);
-            timer_periods.listen(&sample_dac, card);
         }
         game_port = own(std::make_shared<GamePort>(clock));
         bus.claim(GamePort::FIRST_PORT, GamePort::PORT_COUNT, *game_port);
@@ -85,10 +83,6 @@ struct Machine::Impl {
     Device* own(std::shared_ptr<Device> device) {
         owned_devices.push_back(device);
         return device.get();
-    }
-
-    static void sample_dac(void* card, VirtualTime time) {
-        static_cast<SoundBlaster*>(card)->sample(time);
     }
 
     // --- Time.
@@ -114,20 +108,28 @@ struct Machine::Impl {
     // At equal times the period comes first.
     [[gnu::noinline]] void advance_through_events(VirtualTime time) {
         while (next_event_at <= time) {
-            const VirtualTime period = pit.next_period();
-            if (period == next_event_at) {
-                clock.set(period);
-                pit.period_raised();
-                ++raised;
-                pic.raise_timer();
-                timer_periods.raise(period);
+            if (pit.next_period() == next_event_at) {
+                raise_period();
             } else {
                 clock.set(next_event_at);
                 if (vga.cross_edge()) retrace_started();
+                next_event_at = next_event();
             }
-            next_event_at = next_event();
         }
         clock.set(time);
+    }
+
+    // The timer period at next_event_at, which comes before the next retrace edge.
+    void raise_period() {
+        const VirtualTime period = pit.next_period();
+        clock.set(period);
+        pit.period_raised();
+        ++raised;
+        pic.raise_timer();
+        // Raised periods follow the rate exactly, delivered or not, so the DAC's stream stays
+        // steady even when the program loses interrupts.
+        if (sound_blaster) sound_blaster->sample(period);
+        next_event_at = next_event();
     }
 
     void charge_port_access() { advance_to(clock.now() + PIT_CLOCK_UNITS); }
@@ -204,8 +206,8 @@ struct Machine::Impl {
         next_event_at = next_event();
     }
 
-    // The Sound Blaster takes five of the six accesses of every mixer interrupt, so its ports
-    // skip the bus's indirect call: the card is final and its hot paths are inline.
+    // The Sound Blaster takes five of the six accesses of every mixer interrupt and the PIC
+    // the sixth, so their ports skip the bus's indirect call: their hot paths are inline.
     uint8_t route_read(uint16_t port) {
         PortDevice* device = bus.device_at(port);
         if (device == sound_blaster && device) return sound_blaster->read(port);
@@ -215,6 +217,7 @@ struct Machine::Impl {
     void route_write(uint16_t port, uint8_t value) {
         PortDevice* device = bus.device_at(port);
         if (device == sound_blaster && device) return sound_blaster->write(port, value);
+        if (device == &pic) return pic.write(port, value);
         bus.write(port, value);
     }
 
@@ -283,7 +286,12 @@ struct Machine::Impl {
         // frames keep coming and the host can end the run.
         VirtualTime next = pit.next_period();
         if (next == Pit::NEVER) next = vga.next_edge();
-        advance_to(next);
+        // Nearly always the machine wakes at the very next event, a timer period.
+        if (next == next_event_at && next < vga.next_edge()) {
+            raise_period();
+        } else {
+            advance_to(next);
+        }
         deliver_pending();
     }
 
@@ -310,7 +318,6 @@ struct Machine::Impl {
     MachineConfig config;
     MachineClock clock;
     IoBus bus;
-    TimerPeriods timer_periods;
     Pic pic;
     Pit pit;
     Vga vga;

@@ -1,8 +1,6 @@
 #include "platform/pic.h"
 
 namespace {
-constexpr uint16_t COMMAND_PORT = 0x20;
-constexpr uint8_t NON_SPECIFIC_EOI = 0x20;
 constexpr uint8_t SPECIFIC_EOI = 0x60;
 constexpr uint8_t READ_REQUEST = 0x0A;
 constexpr uint8_t READ_IN_SERVICE = 0x0B;
@@ -13,7 +11,7 @@ uint8_t Pic::read(uint16_t port) {
     return mask_;
 }
 
-void Pic::write(uint16_t port, uint8_t value) {
+void Pic::write_the_long_way(uint16_t port, uint8_t value) {
     if (port != COMMAND_PORT) {
         mask_ = value;
         return;

@@ -37,10 +37,20 @@ class Pic : public PortDevice {
     }
     void end_of_interrupt() { in_service_ &= uint8_t(in_service_ - 1); }  // lowest set bit
 
+    static constexpr uint16_t COMMAND_PORT = 0x20;
+    static constexpr uint8_t NON_SPECIFIC_EOI = 0x20;
+
     uint8_t read(uint16_t port) override;
-    void write(uint16_t port, uint8_t value) override;
+    // A timer handler ends every interrupt with a non-specific EOI: that one is inline, and
+    // the machine calls this controller directly.
+    void write(uint16_t port, uint8_t value) override {
+        if (port == COMMAND_PORT && value == NON_SPECIFIC_EOI) return end_of_interrupt();
+        write_the_long_way(port, value);
+    }
 
   private:
+    void write_the_long_way(uint16_t port, uint8_t value);
+
     uint8_t request_ = 0;
     uint8_t in_service_ = 0;
     uint8_t mask_ = 0;

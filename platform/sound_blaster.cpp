@@ -1,7 +1,6 @@
 #include "platform/sound_blaster.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -46,15 +45,15 @@ constexpr int argument_count(uint8_t command) {
     }
 }
 
+}  // namespace
+
 // The same as a table: every byte the program sends as a command looks its count up.
-constexpr auto ARGUMENT_COUNTS = [] {
+const std::array<uint8_t, 256> SoundBlaster::ARGUMENT_COUNTS = [] {
     std::array<uint8_t, 256> counts{};
     for (int command = 0; command < 256; ++command)
         counts[size_t(command)] = uint8_t(argument_count(uint8_t(command)));
     return counts;
 }();
-
-}  // namespace
 
 SoundBlaster::SoundBlaster(const Clock& clock, uint16_t base_port)
     : clock_(clock), base_(base_port), write_port_(uint16_t(base_port + WRITE)) {}
@@ -147,12 +146,6 @@ void SoundBlaster::finish_reset() {
     read_queue_.push_back(READY_BYTE);
 }
 
-void SoundBlaster::start_command(uint8_t command) {
-    command_ = command;
-    arguments_wanted_ = ARGUMENT_COUNTS[command];
-    arguments_taken_ = 0;
-    if (arguments_wanted_ == 0) run_command();
-}
 
 void SoundBlaster::queue_read(uint8_t value) {
     // The DSP keeps only a few bytes for the program to read; more answers are lost.

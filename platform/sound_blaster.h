@@ -14,6 +14,7 @@
 // is off (after power-on and after every reset) the samples are 0x80, silence.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -105,7 +106,13 @@ class SoundBlaster final : public PortDevice {
     void write_command_or_data(uint8_t value);
     // A byte at the command port of a running DSP: a command, or an argument of the last one.
     void take_command_or_data(uint8_t value) {
-        if (arguments_wanted_ == 0) return start_command(value);
+        if (arguments_wanted_ == 0) {
+            command_ = value;
+            arguments_wanted_ = ARGUMENT_COUNTS[value];
+            arguments_taken_ = 0;
+            if (arguments_wanted_ == 0) run_command();
+            return;
+        }
         arguments_[arguments_taken_++] = value;
         if (arguments_taken_ != arguments_wanted_) return;
         arguments_wanted_ = 0;
@@ -116,8 +123,9 @@ class SoundBlaster final : public PortDevice {
         }
         run_command();
     }
-    void start_command(uint8_t command);
     void run_command();
+    // The argument bytes that follow each command byte.
+    static const std::array<uint8_t, 256> ARGUMENT_COUNTS;
     void update_running() { running_ = !(held_in_reset_ || reset_pending_ || always_busy_); }
     void queue_read(uint8_t value);
     // Checked at every access, so the test is inline and the rare completion is not.
