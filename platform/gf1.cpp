@@ -19,8 +19,8 @@ constexpr uint32_t RENDER_CHUNK_FRAMES = MAX_RENDER_FRAMES;
 constexpr int64_t SLOTS_PER_SECOND = Gf1Audio::VOICE_SLOTS_PER_SECOND;
 // About 100 seconds at 41,160 Hz; an uncollected stream beyond this is thrown away.
 constexpr size_t MAX_BUFFERED_FRAMES = size_t(1) << 22;
-// A new run reserves room for as many frames as the host last collected in one go, up to
-// this many (1.6 s), so that it is not copied over and over while it grows.
+// The first run after a collection reserves room for as many frames as the host last collected
+// in one go, up to this many (1.6 s), so that it is not copied over and over while it grows.
 constexpr size_t MAX_RESERVED_FRAMES = size_t(1) << 16;
 
 int16_t clip(int32_t sum) {
@@ -182,9 +182,11 @@ struct Gf1::Impl {
             blocks.clear();
         }
         buffered_frames += frames;
-        if (blocks.empty() || blocks.back().voices != active_voices) {
+        if (blocks.empty()) {
             blocks.push_back(Gf1Audio{first, active_voices, {}});
             blocks.back().samples.reserve(2 * std::min(frames_collected, MAX_RESERVED_FRAMES));
+        } else if (blocks.back().voices != active_voices) {
+            blocks.push_back(Gf1Audio{first, active_voices, {}});
         }
         return blocks.back();
     }
