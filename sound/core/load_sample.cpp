@@ -66,6 +66,12 @@ uint16_t load_sample_software(SoundContext& sound, size_t slot, SampleHeader hea
         s.sample_loop_start[slot] = header.loop_start;
     }
     if (header.length != 0) {
+        // A slot that holds a block already (a sample of the module, or one loaded before)
+        // gives it back first; overwriting its segment would keep it from DOS until the end.
+        if (s.sample_allocated[slot] != 0) {
+            sound.pc.dos_free(s.sample_segment[slot]);
+            s.sample_segment[slot] = 0;
+        }
         s.sample_allocated[slot] = 1;
         const DosResult block = sound.pc.dos_allocate(uint16_t(header.length / 16 + 1));
         if (block.carry) return LOAD_NO_MEMORY;
