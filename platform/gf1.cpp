@@ -32,8 +32,10 @@ IntLanes clip(IntLanes sums) {
     return sums > 32767 ? 32767 : sums;
 }
 
-// A frame's left and right sample as one 32-bit value laid out as they lie in memory.
+// Where a frame's left sample goes in a 32-bit value laid out as the frame lies in memory (the
+// right one goes in the other half).
 constexpr int LEFT_SHIFT = std::endian::native == std::endian::little ? 0 : 16;
+constexpr int RIGHT_SHIFT = 16 - LEFT_SHIFT;
 
 // Clips the sums to 16 bits and interleaves them into `out`, MIX_LANES frames at a time.
 void clip_into(const int32_t* left, const int32_t* right, int16_t* out, uint32_t frames) {
@@ -42,9 +44,10 @@ void clip_into(const int32_t* left, const int32_t* right, int16_t* out, uint32_t
         IntLanes l, r;
         std::memcpy(&l, left + i, sizeof l);
         std::memcpy(&r, right + i, sizeof r);
-        const IntLanes both =
-            (clip(l) & 0xFFFF) << LEFT_SHIFT | (clip(r) & 0xFFFF) << (16 - LEFT_SHIFT);
-        std::memcpy(out + 2 * i, &both, sizeof both);
+        l = (clip(l) & 0xFFFF) << LEFT_SHIFT;
+        r = (clip(r) & 0xFFFF) << RIGHT_SHIFT;
+        const IntLanes interleaved = l | r;
+        std::memcpy(out + 2 * i, &interleaved, sizeof interleaved);
     }
     for (; i < frames; ++i) {
         out[2 * i] = clip(left[i]);

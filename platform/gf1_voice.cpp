@@ -29,8 +29,8 @@ inline uint16_t byte_pair(const uint8_t* memory, uint32_t pos) {
 // precision gives exactly the integer results: the interpolation's terms and |s| stay within
 // 2^16, the gain's nine significant bits make s x gain at most 24 bits, the scale by 2^-24
 // only moves the exponent, and the conversion back truncates toward zero.
-void mix(const Gf1VoiceReads& reads, float scale_l, float scale_r, int32_t* left,
-         int32_t* right, uint32_t frames) {
+void mix(const Gf1VoiceReads& reads, float scale_l, float scale_r, int32_t* left, int32_t* right,
+         uint32_t frames) {
     for (uint32_t i = 0; i < frames; i += MIX_LANES) {
         IntLanes bytes, position, sum_l, sum_r;
         std::memcpy(&bytes, &reads.pairs[i], sizeof bytes);
@@ -159,8 +159,8 @@ void Gf1Voice::update_gains() {
 // Per frame, as the chip does it: output the sample at the current position, then step and
 // test the boundary. Between boundaries the frames need no test, so they go in one run. The
 // samples are gathered first and scaled into the mix afterwards, several frames at a time.
-bool Gf1Voice::render(const uint8_t* memory, Gf1VoiceReads& reads, int32_t* left,
-                      int32_t* right, uint32_t frames) {
+bool Gf1Voice::render(const uint8_t* memory, Gf1VoiceReads& reads, int32_t* left, int32_t* right,
+                      uint32_t frames) {
     const uint32_t step = frequency >> 1;  // bit 0 of the frequency control is not used [§4]
     // Below this gain even a full-scale sample rounds to 0: the voice only moves on.
     const bool audible = gain_left >= INAUDIBLE_GAIN || gain_right >= INAUDIBLE_GAIN;
