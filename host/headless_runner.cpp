@@ -4,12 +4,6 @@
 
 namespace {
 
-// The sink refers to this call's locals: take it off the machine however the run ends.
-struct FrameSinkScope {
-    Machine& machine;
-    ~FrameSinkScope() { machine.on_frame(nullptr); }
-};
-
 void pass_audio(const HeadlessOptions& options, std::vector<AudioBatch>& batches) {
     if (!options.audio) return;
     batches.clear();
@@ -23,8 +17,7 @@ void pass_audio(const HeadlessOptions& options, std::vector<AudioBatch>& batches
 int run_headless(Machine& machine, const Program& program, const HeadlessOptions& options) {
     std::vector<AudioBatch> audio;
     uint64_t frames = 0;
-    const FrameSinkScope scope(machine);
-    machine.on_frame([&](const Frame& frame) {
+    const int status = run_with_frame_sink(machine, program, [&](const Frame& frame) {
         if (options.on_frame) options.on_frame(frame);
         pass_audio(options, audio);
         ++frames;
@@ -32,7 +25,6 @@ int run_headless(Machine& machine, const Program& program, const HeadlessOptions
             throw ProgramExit{STATUS_FRAME_LIMIT};
         }
     });
-    const int status = machine.run(program);
     pass_audio(options, audio);
     return status;
 }

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
+#include "platform/machine.h"
 #include "platform/pc.h"
 
 // The program: the system's entry routine, called with the machine it runs on.
@@ -20,4 +22,17 @@ constexpr int STATUS_FRAME_LIMIT = 0x101;    // the run reached the frame limit 
 constexpr int exit_code_for(int status) {
     if (status == STATUS_WINDOW_CLOSED || status == STATUS_FRAME_LIMIT) return 0;
     return status & 0xFF;
+}
+
+// Runs `program` with `sink` called at the start of every vertical retrace, and returns its
+// status. A sink refers to its runner's locals, so it is taken off the machine however the
+// run ends.
+inline int run_with_frame_sink(Machine& machine, const Program& program,
+                               std::function<void(const Frame&)> sink) {
+    struct SinkScope {
+        Machine& machine;
+        ~SinkScope() { machine.on_frame(nullptr); }
+    } scope{machine};
+    machine.on_frame(std::move(sink));
+    return machine.run(program);
 }

@@ -120,12 +120,6 @@ std::unique_ptr<SdlAudio> open_audio() {
     }
 }
 
-// The sink refers to this call's locals: take it off the machine however the run ends.
-struct FrameSinkScope {
-    Machine& machine;
-    ~FrameSinkScope() { machine.on_frame(nullptr); }
-};
-
 }  // namespace
 
 int run_sdl(Machine& machine, const Program& program, const SdlOptions& options) {
@@ -141,8 +135,7 @@ int run_sdl(Machine& machine, const Program& program, const SdlOptions& options)
     std::vector<AudioBatch> sound;
     uint64_t frames = 0;
 
-    const FrameSinkScope scope(machine);
-    machine.on_frame([&](const Frame& frame) {
+    return run_with_frame_sink(machine, program, [&](const Frame& frame) {
         if (options.on_frame) options.on_frame(frame);
         window.present(frame);
 
@@ -165,5 +158,4 @@ int run_sdl(Machine& machine, const Program& program, const SdlOptions& options)
         }
         pacer.wait_for(frame.time);
     });
-    return machine.run(program);
 }
