@@ -5,9 +5,9 @@
 #include "platform/virtual_time.h"
 
 class Clock {
-public:
+  public:
     VirtualTime now() const { return now_; }
 
-protected:
+  protected:
     VirtualTime now_ = 0;
 };

@@ -5,17 +5,25 @@
 
 GamePort::GamePort(const Clock& clock) : clock_(clock) {}
 
-void GamePort::attach(int stick) { attached_[stick] = true; }
-void GamePort::detach(int stick) { attached_[stick] = false; }
+void GamePort::attach(int stick) {
+    attached_[stick] = true;
+}
+void GamePort::detach(int stick) {
+    attached_[stick] = false;
+}
 
 void GamePort::set_axis(int axis, double position) {
     double clamped = std::clamp(position, 0.0, 1.0);
     set_axis_ohms(axis, uint32_t(std::lround(clamped * MAX_OHMS)));
 }
 
-void GamePort::set_axis_ohms(int axis, uint32_t ohms) { ohms_[axis] = std::min(ohms, MAX_OHMS); }
+void GamePort::set_axis_ohms(int axis, uint32_t ohms) {
+    ohms_[axis] = std::min(ohms, MAX_OHMS);
+}
 
-void GamePort::set_button(int button, bool pressed) { pressed_[button] = pressed; }
+void GamePort::set_button(int button, bool pressed) {
+    pressed_[button] = pressed;
+}
 
 VirtualTime GamePort::pulse_units(uint32_t ohms) {
     // 24.2 us + 0.011 us/ohm = (24,200 + 11 x ohms) ns; a millisecond is a whole number of units.

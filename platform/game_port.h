@@ -18,7 +18,7 @@
 #include "platform/port_device.h"
 
 class GamePort final : public PortDevice {
-public:
+  public:
     static constexpr uint16_t FIRST_PORT = 0x200;
     static constexpr uint16_t PORT_COUNT = 8;
     static constexpr uint32_t MAX_OHMS = 100'000;
@@ -42,7 +42,7 @@ public:
     uint8_t read(uint16_t port) override;
     void write(uint16_t port, uint8_t value) override;
 
-private:
+  private:
     const Clock& clock_;
     std::array<bool, 2> attached_{};
     std::array<uint32_t, 4> ohms_ = {CENTRE_OHMS, CENTRE_OHMS, CENTRE_OHMS, CENTRE_OHMS};

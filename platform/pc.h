@@ -47,7 +47,7 @@ enum DosError : uint16_t {
 using InterruptRoutine = void (*)(void* context);
 
 class Pc {
-public:
+  public:
     static constexpr uint32_t MEMORY_SIZE = 1u << 20;
 
     Pc() : memory_(MEMORY_SIZE, 0) {}
@@ -79,8 +79,8 @@ public:
     virtual void call_as_interrupt(FarPtr handler) = 0;
 
     // --- DOS (int 21h).
-    virtual uint16_t psp_segment() = 0;                 // the program's PSP; environment at +0x2C
-    virtual void dos_print_char(uint8_t ch) = 0;        // 02h
+    virtual uint16_t psp_segment() = 0;                   // the program's PSP; environment at +0x2C
+    virtual void dos_print_char(uint8_t ch) = 0;          // 02h
     virtual void dos_print_string(const char* text) = 0;  // 09h: up to, not including, '$'
     virtual DosResult dos_open(const char* name, uint8_t access) = 0;  // 3Dh: ax = handle
     virtual DosResult dos_close(uint16_t handle) = 0;                  // 3Eh
@@ -124,14 +124,13 @@ public:
     uint32_t peek32(uint16_t segment, uint16_t offset) const;
     void poke32(uint16_t segment, uint16_t offset, uint32_t value);
     void copy_to_memory(uint16_t segment, uint16_t offset, const void* source, size_t count);
-    void copy_from_memory(uint16_t segment, uint16_t offset, void* destination,
-                          size_t count) const;
+    void copy_from_memory(uint16_t segment, uint16_t offset, void* destination, size_t count) const;
     void fill_memory(uint16_t segment, uint16_t offset, uint8_t value, size_t count);
 
     // The whole 1 MiB, for devices and tests that look at memory as a whole.
     uint8_t* memory() { return memory_.data(); }
     const uint8_t* memory() const { return memory_.data(); }
 
-private:
+  private:
     std::vector<uint8_t> memory_;
 };

@@ -36,8 +36,8 @@ struct PlayerStatus {
     uint16_t row = 0;
     uint16_t pattern = 0;
     uint16_t song_length = 0;
-    uint32_t orders_started = 0;  // order positions entered, the first one included
-    uint64_t interrupts = 0;      // timer interrupts since sound_start
+    uint32_t orders_started = 0;      // order positions entered, the first one included
+    uint64_t interrupts = 0;          // timer interrupts since sound_start
     uint16_t effect_load_result = 0;  // the first failing LoadResult of sound_load_sample
     uint32_t effects_requested = 0;   // effect requests written into the slots
 };

@@ -52,9 +52,9 @@ struct EffectRequest {
 constexpr uint16_t EFFECT_PLAY = 1;
 constexpr uint16_t EFFECT_SET_PITCH = 2;
 
-constexpr int SAMPLE_SLOTS = 64;       // module samples 1..31, external samples 32..63
-constexpr int MODULE_SAMPLES = 32;     // sample_volume covers entry 0 and samples 1..31
-constexpr int MIXER_CHANNELS = 12;     // music 0..7, effects 8..11
+constexpr int SAMPLE_SLOTS = 64;    // module samples 1..31, external samples 32..63
+constexpr int MODULE_SAMPLES = 32;  // sample_volume covers entry 0 and samples 1..31
+constexpr int MIXER_CHANNELS = 12;  // music 0..7, effects 8..11
 constexpr int MUSIC_CHANNELS = 8;
 constexpr int NOTE_STEPS = 96;
 constexpr int GUS_NOTES = 97;
@@ -106,13 +106,13 @@ constexpr std::array<uint16_t, GUS_VOLUMES> GUS_VOLUME_CURVE = [] {
 
 // GF1 frequency-control values per note index, tuned for 15 active voices.
 constexpr std::array<uint32_t, GUS_NOTES> GUS_FREQUENCIES = {
-    9021, 9021, 8514, 8037, 7585, 7160, 6758, 9379, 6020, 5683, 5364, 5063, 4778, 1468, 1386,
-    1308, 1234, 1165, 1100, 1038, 980,  925,  873,  824,  777,  734,  693,  654,  617,  582,
-    550,  519,  490,  462,  436,  412,  388,  367,  346,  327,  308,  291,  275,  259,  245,
-    231,  218,  206,  194,  183,  173,  163,  154,  145,  137,  129,  122,  115,  109,  103,
-    97,   91,   86,   81,   77,   72,   68,   64,   61,   57,   54,   51,   48,   45,   43,
-    40,   38,   36,   34,   32,   30,   28,   27,   25,   24,   22,   21,   20,   19,   18,
-    17,   16,   15,   14,   13,   12,   12,
+    9021, 9021, 8514, 8037, 7585, 7160, 6758, 9379, 6020, 5683, 5364, 5063, 4778, 1468,
+    1386, 1308, 1234, 1165, 1100, 1038, 980,  925,  873,  824,  777,  734,  693,  654,
+    617,  582,  550,  519,  490,  462,  436,  412,  388,  367,  346,  327,  308,  291,
+    275,  259,  245,  231,  218,  206,  194,  183,  173,  163,  154,  145,  137,  129,
+    122,  115,  109,  103,  97,   91,   86,   81,   77,   72,   68,   64,   61,   57,
+    54,   51,   48,   45,   43,   40,   38,   36,   34,   32,   30,   28,   27,   25,
+    24,   22,   21,   20,   19,   18,   17,   16,   15,   14,   13,   12,   12,
 };
 
 template <typename T, size_t N>
@@ -244,13 +244,15 @@ struct SoundState {
     std::array<uint16_t, MUSIC_CHANNELS> porta_command{};
     std::array<uint16_t, MUSIC_CHANNELS> vibrato_depth{};
     std::array<uint16_t, MUSIC_CHANNELS> vibrato_speed{};
-    std::array<uint16_t, MUSIC_CHANNELS> vibrato_interval = filled<uint16_t, MUSIC_CHANNELS>(0xFFFF);
+    std::array<uint16_t, MUSIC_CHANNELS> vibrato_interval =
+        filled<uint16_t, MUSIC_CHANNELS>(0xFFFF);
     std::array<uint16_t, MUSIC_CHANNELS> vibrato_countdown{};
     std::array<uint16_t, MUSIC_CHANNELS> vibrato_position{};
     std::array<uint32_t, MUSIC_CHANNELS> vibrato_base{};
     std::array<uint16_t, MUSIC_CHANNELS> tremolo_depth{};
     std::array<uint16_t, MUSIC_CHANNELS> tremolo_speed{};
-    std::array<uint16_t, MUSIC_CHANNELS> tremolo_interval = filled<uint16_t, MUSIC_CHANNELS>(0xFFFF);
+    std::array<uint16_t, MUSIC_CHANNELS> tremolo_interval =
+        filled<uint16_t, MUSIC_CHANNELS>(0xFFFF);
     std::array<uint16_t, MUSIC_CHANNELS> tremolo_countdown{};
     std::array<uint16_t, MUSIC_CHANNELS> tremolo_position{};
     std::array<uint32_t, MUSIC_CHANNELS> cut_point{};

@@ -96,7 +96,8 @@ void gus_upload(SoundContext& sound, uint32_t address, uint16_t count) {
         gus_write16(sound, GUS_DRAM_ADDRESS_LOW, uint16_t(address));
         sound.pc.out(sound.state.gus_dram_port, buffer[i]);
         ++address;
-        if (uint16_t(address) == 0) gus_write8(sound, GUS_DRAM_ADDRESS_HIGH, uint8_t(address >> 16));
+        if (uint16_t(address) == 0)
+            gus_write8(sound, GUS_DRAM_ADDRESS_HIGH, uint8_t(address >> 16));
     }
 }
 
@@ -109,7 +110,8 @@ void gus_download(SoundContext& sound, uint32_t address, uint16_t count) {
         gus_write16(sound, GUS_DRAM_ADDRESS_LOW, uint16_t(address));
         buffer[i] = sound.pc.in(sound.state.gus_dram_port);
         ++address;
-        if (uint16_t(address) == 0) gus_write8(sound, GUS_DRAM_ADDRESS_HIGH, uint8_t(address >> 16));
+        if (uint16_t(address) == 0)
+            gus_write8(sound, GUS_DRAM_ADDRESS_HIGH, uint8_t(address >> 16));
     }
 }
 

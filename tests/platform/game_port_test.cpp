@@ -1,6 +1,7 @@
+#include "platform/game_port.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/game_port.h"
 #include "tests/support/manual_clock.h"
 
 namespace {
@@ -33,8 +34,10 @@ TEST_F(GamePortTest, AxisTimerFallsAfterThePulseForItsResistance) {
         port.set_axis_ohms(1, GamePort::MAX_OHMS);
         VirtualTime start = clock.now();
         port.write(0x201, 0xAB);
-        const VirtualTime before = VirtualTime((c.microseconds - 0.1) * 1e-6 * TIME_UNITS_PER_SECOND);
-        const VirtualTime after = VirtualTime((c.microseconds + 0.1) * 1e-6 * TIME_UNITS_PER_SECOND);
+        const VirtualTime before =
+            VirtualTime((c.microseconds - 0.1) * 1e-6 * TIME_UNITS_PER_SECOND);
+        const VirtualTime after =
+            VirtualTime((c.microseconds + 0.1) * 1e-6 * TIME_UNITS_PER_SECOND);
         clock.set(start + before);
         EXPECT_EQ(status() & 0x0F, 0x0F) << "A-X running, A-Y running, stick B open";
         clock.set(start + after);

@@ -32,33 +32,28 @@ void spoil(T& field) {
 #define EQUALS_START(field) EXPECT_EQ(s.field, fresh.field) << #field;
 #define KEPT(field) EXPECT_EQ(s.field, spoilt.field) << #field;
 
-#define RESET_FIELDS(X)                                                                            \
-    X(mixer_chain_countdown)                                                                       \
-    X(gus_chain_countdown) X(sample_length) X(sample_loop_length) X(sample_segment)                \
-        X(sample_volume) X(position) X(fraction) X(output) X(instrument) X(length) X(volume)       \
-            X(step) X(note) X(tempo) X(speed) X(row_counter) X(order_position) X(break_pending)    \
-                X(break_row) X(break_order) X(jump_pending) X(jump_order) X(loop_pending)          \
-                    X(cut_point) X(delay_point) X(retrigger_point) X(delayed_instrument)           \
-                        X(vibrato_position) X(vibrato_depth) X(vibrato_speed) X(vibrato_countdown) \
-                            X(vibrato_base) X(porta_command) X(tremolo_position) X(tremolo_depth)  \
-                                X(tremolo_speed) X(tremolo_countdown) X(fine_offset)               \
-                                    X(vibrato_offset) X(vibrato_interval) X(tremolo_interval)      \
-                                        X(porta_target) X(loop_row) X(loop_counter)                \
-                                            X(vibrato_waveform) X(tremolo_waveform)                \
-                                                X(gus_sample_start) X(gus_sample_end)              \
-                                                    X(gus_loop_start) X(voice_start) X(voice_end)  \
-                                                        X(voice_loop_start)
+// clang-format off
+#define RESET_FIELDS(X)                                                                        \
+    X(mixer_chain_countdown) X(gus_chain_countdown) X(sample_length) X(sample_loop_length)     \
+    X(sample_segment) X(sample_volume) X(position) X(fraction) X(output) X(instrument)         \
+    X(length) X(volume) X(step) X(note) X(tempo) X(speed) X(row_counter) X(order_position)     \
+    X(break_pending) X(break_row) X(break_order) X(jump_pending) X(jump_order) X(loop_pending) \
+    X(cut_point) X(delay_point) X(retrigger_point) X(delayed_instrument) X(vibrato_position)   \
+    X(vibrato_depth) X(vibrato_speed) X(vibrato_countdown) X(vibrato_base) X(porta_command)    \
+    X(tremolo_position) X(tremolo_depth) X(tremolo_speed) X(tremolo_countdown) X(fine_offset)  \
+    X(vibrato_offset) X(vibrato_interval) X(tremolo_interval) X(porta_target) X(loop_row)      \
+    X(loop_counter) X(vibrato_waveform) X(tremolo_waveform) X(gus_sample_start)                \
+    X(gus_sample_end) X(gus_loop_start) X(voice_start) X(voice_end) X(voice_loop_start)
 
-#define KEPT_FIELDS(X)                                                                           \
-    X(sample_loop_start)                                                                         \
-    X(sample_allocated) X(loop_start) X(loop_length) X(slide_countdown) X(slide_rate)            \
-        X(arpeggio_values) X(arpeggio_phase) X(arpeggio_end) X(arpeggio_tick_counter)            \
-            X(tick_interval) X(device_type) X(sb_base_port) X(gus_base_port) X(gus_memory_top)   \
-                X(first_setup_done) X(messages_ready) X(joystick_state) X(joystick_axes)         \
-                    X(joystick_count) X(current_row) X(current_order) X(current_pattern)         \
-                        X(music_volume) X(effect_volume) X(song_length) X(order_table)           \
-                            X(channel_count) X(pattern_data_size) X(row_length) X(row_countdown) \
-                                X(note_step_table)
+#define KEPT_FIELDS(X)                                                                         \
+    X(sample_loop_start) X(sample_allocated) X(loop_start) X(loop_length) X(slide_countdown)   \
+    X(slide_rate) X(arpeggio_values) X(arpeggio_phase) X(arpeggio_end)                         \
+    X(arpeggio_tick_counter) X(tick_interval) X(device_type) X(sb_base_port) X(gus_base_port)  \
+    X(gus_memory_top) X(first_setup_done) X(messages_ready) X(joystick_state) X(joystick_axes) \
+    X(joystick_count) X(current_row) X(current_order) X(current_pattern) X(music_volume)       \
+    X(effect_volume) X(song_length) X(order_table) X(channel_count) X(pattern_data_size)       \
+    X(row_length) X(row_countdown) X(note_step_table)
+// clang-format on
 
 }  // namespace
 

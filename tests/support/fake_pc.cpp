@@ -79,7 +79,8 @@ void FakePc::dos_print_string(const char* text) {
 
 static std::string upper(const char* name) {
     std::string s(name);
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
     return s;
 }
 
@@ -121,7 +122,8 @@ DosResult FakePc::read_into(uint16_t handle, uint16_t count,
 }
 
 DosResult FakePc::dos_read(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count) {
-    return read_into(handle, count, [&](size_t i, uint8_t b) { poke8(segment, uint16_t(offset + i), b); });
+    return read_into(handle, count,
+                     [&](size_t i, uint8_t b) { poke8(segment, uint16_t(offset + i), b); });
 }
 
 DosResult FakePc::dos_read(uint16_t handle, void* buffer, uint16_t count) {
@@ -131,18 +133,24 @@ DosResult FakePc::dos_read(uint16_t handle, void* buffer, uint16_t count) {
 
 DosResult FakePc::dos_write(uint16_t handle, const void* buffer, uint16_t count) {
     const char* text = static_cast<const char*>(buffer);
-    if (handle == 1) console.append(text, count);
-    else if (handle == 2) error_output.append(text, count);
-    else return {true, DOS_INVALID_HANDLE};
+    if (handle == 1)
+        console.append(text, count);
+    else if (handle == 2)
+        error_output.append(text, count);
+    else
+        return {true, DOS_INVALID_HANDLE};
     return {false, count};
 }
 
-DosResult FakePc::dos_seek(uint16_t handle, uint8_t origin, uint16_t offset_high, uint16_t offset_low) {
+DosResult FakePc::dos_seek(uint16_t handle, uint8_t origin, uint16_t offset_high,
+                           uint16_t offset_low) {
     auto it = open_files_.find(handle);
     if (it == open_files_.end() || take(fail_seek)) return {true, DOS_INVALID_HANDLE};
     if (origin > 2) return {true, DOS_INVALID_FUNCTION};
     int64_t offset = int32_t(uint32_t(offset_high) << 16 | offset_low);
-    int64_t base = origin == 0 ? 0 : origin == 1 ? it->second.position : int64_t(files[it->second.name].size());
+    int64_t base = origin == 0   ? 0
+                   : origin == 1 ? it->second.position
+                                 : int64_t(files[it->second.name].size());
     uint32_t pos = uint32_t(std::max<int64_t>(0, base + offset));
     it->second.position = pos;
     DosResult r;
@@ -172,4 +180,6 @@ DosResult FakePc::dos_free(uint16_t segment) {
     return {};
 }
 
-DosResult FakePc::dos_resize(uint16_t, uint16_t) { return {}; }
+DosResult FakePc::dos_resize(uint16_t, uint16_t) {
+    return {};
+}

@@ -25,14 +25,14 @@ struct FakeExit {
 };
 
 class FakePc : public Pc {
-public:
+  public:
     FakePc();
 
     // What a port read answers; default 0xFF (nothing there).
     std::function<uint8_t(uint16_t port)> read_port = [](uint16_t) { return uint8_t(0xFF); };
 
     std::vector<PortAccess> accesses;
-    std::string console;  // 02h and 09h output
+    std::string console;       // 02h and 09h output
     std::string error_output;  // 40h to handle 2
     bool interrupt_flag = true;
     int idle_calls = 0;
@@ -78,8 +78,7 @@ public:
     void dos_print_string(const char* text) override;
     DosResult dos_open(const char* name, uint8_t access) override;
     DosResult dos_close(uint16_t handle) override;
-    DosResult dos_read(uint16_t handle, uint16_t segment, uint16_t offset,
-                       uint16_t count) override;
+    DosResult dos_read(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count) override;
     DosResult dos_read(uint16_t handle, void* buffer, uint16_t count) override;
     DosResult dos_write(uint16_t handle, const void* buffer, uint16_t count) override;
     DosResult dos_seek(uint16_t handle, uint8_t origin, uint16_t offset_high,
@@ -96,7 +95,7 @@ public:
     static constexpr uint16_t HANDLER_SEGMENT = 0xF100;
     static constexpr uint16_t ENVIRONMENT_SEGMENT = 0x0100;  // room for 2,336 bytes below the PSP
 
-private:
+  private:
     struct OpenFile {
         std::string name;
         uint32_t position = 0;
@@ -108,5 +107,6 @@ private:
         void* context;
     };
     std::vector<Handler> handlers_;
-    DosResult read_into(uint16_t handle, uint16_t count, const std::function<void(size_t, uint8_t)>& put);
+    DosResult read_into(uint16_t handle, uint16_t count,
+                        const std::function<void(size_t, uint8_t)>& put);
 };

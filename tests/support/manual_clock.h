@@ -4,7 +4,7 @@
 #include "platform/clock.h"
 
 class ManualClock : public Clock {
-public:
+  public:
     void set(VirtualTime time) { now_ = time; }
     void advance(VirtualTime units) { now_ += units; }
 };
