@@ -5,6 +5,13 @@
 #include "platform/gf1.h"
 #include "platform/sound_blaster.h"
 
+void append_frames(const Gf1Audio& audio, std::vector<StereoFrame>& out) {
+    for (size_t i = 0; i < audio.frames(); ++i)
+        out.push_back({audio.samples[2 * i], audio.samples[2 * i + 1]});
+}
+
+namespace {
+
 AudioSource sound_blaster_audio(SoundBlaster& card) {
     // A run of one sample has no spacing of its own: it goes at the rate of the run before.
     auto rate_hz = std::make_shared<double>(18.2);
@@ -22,11 +29,6 @@ AudioSource sound_blaster_audio(SoundBlaster& card) {
     };
 }
 
-void append_frames(const Gf1Audio& audio, std::vector<StereoFrame>& out) {
-    for (size_t i = 0; i < audio.frames(); ++i)
-        out.push_back({audio.samples[2 * i], audio.samples[2 * i + 1]});
-}
-
 AudioSource gf1_audio(Gf1& card) {
     return [&card](std::vector<AudioBatch>& out) {
         for (const Gf1Audio& audio : card.collect()) {
@@ -37,6 +39,8 @@ AudioSource gf1_audio(Gf1& card) {
         }
     };
 }
+
+}  // namespace
 
 AudioSource machine_audio(Machine& machine) {
     if (machine.gf1() != nullptr) return gf1_audio(*machine.gf1());

@@ -5,8 +5,6 @@
 #include "host/audio_source.h"
 #include "platform/machine.h"
 
-class SoundBlaster;
-class Gf1;
 struct Gf1Audio;
 
 // A DAC value (unsigned 8-bit, 0x80 the silence) centred and scaled to 16 bits on both channels.
@@ -17,11 +15,8 @@ constexpr StereoFrame dac_frame(uint8_t sample) {
 // The GF1's interleaved left and right samples, appended to `out` as frames.
 void append_frames(const Gf1Audio& audio, std::vector<StereoFrame>& out);
 
-// One batch a run of DAC samples, as dac_frame makes them, at the run's timer rate.
-AudioSource sound_blaster_audio(SoundBlaster& card);
-// One batch a stretch of the GF1's output at one voice count, at 617,400 / voices.
-AudioSource gf1_audio(Gf1& card);
-
 // The card the machine has fitted: the GF1 when both are (the host plays one card at a time),
-// nothing when neither is.
+// nothing when neither is. The GF1's output comes as one batch a stretch at one voice count,
+// at 617,400 / voices; the DAC's as one batch a run of samples, as dac_frame makes them, at
+// the run's timer rate.
 AudioSource machine_audio(Machine& machine);

@@ -58,7 +58,7 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
     const int status = run_headless(machine, demo_main, headless);
     if (progress) std::fprintf(stderr, "\r\033[K");
 
-    if (status == EXIT_LOAD_FAILED_STATUS) {
+    if (status == EXIT_LOAD_FAILED) {
         explain_load_failure(config);
         return status;
     }

@@ -6,8 +6,6 @@
 // The exit status of a headless run that reached --max-seconds: the tune never got to its
 // closing position.
 constexpr int EXIT_OUT_OF_TIME = 3;
-// The demo's own status for a tune that could not be loaded (demo/demo_main.h).
-constexpr int EXIT_LOAD_FAILED_STATUS = 1;
 
 // Both return the process's exit code and print what the user needs to know.
 int run_in_window(const DemoOptions& options, const MachineConfig& config);

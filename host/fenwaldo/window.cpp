@@ -53,6 +53,6 @@ int run_in_window(const DemoOptions& options, const MachineConfig& config) {
         return true;
     };
     const int status = run_sdl(machine, demo_main, sdl);
-    if (status == EXIT_LOAD_FAILED_STATUS) explain_load_failure(config);
+    if (status == EXIT_LOAD_FAILED) explain_load_failure(config);
     return exit_code_for(status);
 }

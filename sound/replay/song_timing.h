@@ -1,5 +1,4 @@
-// The tables that turn speed and tempo into timer interrupts, and the note step table the
-// software mixer plays pitches from.
+// The tables that turn speed and tempo into timer interrupts per row and per tick.
 #pragma once
 
 #include <cstdint>
