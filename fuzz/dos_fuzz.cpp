@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_arena.h"
 #include "fuzz/promise.h"
 #include "fuzz/scratch_folder.h"
+#include "platform/dos_arena.h"
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
 #include "platform/dos_process.h"
@@ -265,7 +265,12 @@ class Session {
         const uint16_t offset = input_.ConsumeIntegral<uint16_t>();
         const uint16_t count = input_.ConsumeIntegral<uint16_t>();
         const DosResult result = pc_.dos_read(handle, segment, offset, count);
-        if (!result.carry && result.ax > 0) arena_intact_ = false;
+        if (auto expected = expected_read(handle, count, result); expected && !expected->empty()) {
+            std::vector<uint8_t> landed(expected->size());
+            pc_.copy_from_memory(segment, offset, landed.data(), landed.size());
+            expect(landed == *expected);
+            arena_intact_ = false;
+        }
     }
 
     void read_to_block() {
