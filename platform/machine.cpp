@@ -171,9 +171,10 @@ struct Machine::Impl {
     }
 
     // A write to the timer moves the next event, so it goes the long way, which works that out
-    // again. For a 16-bit write either byte may reach it.
+    // again. A 16-bit write reaches it with either byte.
     static bool reaches_timer(uint16_t port, uint16_t bytes) {
-        return uint16_t(port + bytes - 1 - PIT_PORT) < PIT_PORT_COUNT + bytes - 1;
+        const uint16_t last = uint16_t(port + bytes - 1);
+        return last >= PIT_PORT && port < PIT_PORT + PIT_PORT_COUNT;
     }
 
     void out(uint16_t port, uint8_t value) {
@@ -208,6 +209,7 @@ struct Machine::Impl {
 
     // The Sound Blaster takes five of the six accesses of every mixer interrupt and the PIC
     // the sixth, so their ports skip the bus's indirect call: their hot paths are inline.
+    // (Without a card an unclaimed port's device is null too, hence the second test.)
     uint8_t route_read(uint16_t port) {
         PortDevice* device = bus.device_at(port);
         if (device == sound_blaster && device) return sound_blaster->read(port);

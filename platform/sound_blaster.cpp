@@ -154,9 +154,6 @@ void SoundBlaster::queue_read(uint8_t value) {
 
 void SoundBlaster::run_command() {
     switch (command_) {
-        case DIRECT_OUTPUT:
-            dac_ = arguments_[0];
-            break;
         case DIRECT_INPUT:
             queue_read(SILENCE);  // nothing at the input
             break;

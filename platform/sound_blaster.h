@@ -99,11 +99,16 @@ class SoundBlaster final : public PortDevice {
   private:
     uint8_t read_the_long_way(uint16_t port);
     void write_the_long_way(uint16_t port, uint8_t value);
-    // The rare parts of sample(), kept out of line so that it stays a handful of instructions.
-    [[gnu::noinline]] void make_room();
-    [[gnu::noinline]] void start_run(VirtualTime when, VirtualTime period);
     void write_reset(uint8_t value);
     void write_command_or_data(uint8_t value);
+    void update_running() { running_ = !(held_in_reset_ || reset_pending_ || always_busy_); }
+    bool busy() const { return clock_.now() < busy_until_ || !running_; }
+    // Checked at every access the long way; the rare completion is out of line.
+    void finish_reset_if_due() {
+        if (reset_pending_ && clock_.now() >= reset_done_at_) finish_reset();
+    }
+    [[gnu::noinline]] void finish_reset();
+
     // A byte at the command port of a running DSP: a command, or an argument of the last one.
     void take_command_or_data(uint8_t value) {
         if (arguments_wanted_ == 0) {
@@ -116,24 +121,22 @@ class SoundBlaster final : public PortDevice {
         arguments_[arguments_taken_++] = value;
         if (arguments_taken_ != arguments_wanted_) return;
         arguments_wanted_ = 0;
-        // Direct output is the byte the mixer sends at every interrupt.
+        // Direct output, the byte the mixer sends at every interrupt, is carried out here.
         if (command_ == DIRECT_OUTPUT) {
             dac_ = arguments_[0];
             return;
         }
         run_command();
     }
+    // Every other command.
     void run_command();
+    void queue_read(uint8_t value);
     // The argument bytes that follow each command byte.
     static const std::array<uint8_t, 256> ARGUMENT_COUNTS;
-    void update_running() { running_ = !(held_in_reset_ || reset_pending_ || always_busy_); }
-    void queue_read(uint8_t value);
-    // Checked at every access, so the test is inline and the rare completion is not.
-    void finish_reset_if_due() {
-        if (reset_pending_ && clock_.now() >= reset_done_at_) finish_reset();
-    }
-    [[gnu::noinline]] void finish_reset();
-    bool busy() const { return clock_.now() < busy_until_ || !running_; }
+
+    // The rare parts of sample(), kept out of line so that it stays a handful of instructions.
+    [[gnu::noinline]] void make_room();
+    [[gnu::noinline]] void start_run(VirtualTime when, VirtualTime period);
 
     const Clock& clock_;
     uint16_t base_;
