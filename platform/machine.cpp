@@ -112,8 +112,10 @@ struct Machine::Impl {
                 raise_period();
             } else {
                 clock.set(next_event_at);
-                if (vga.cross_edge()) retrace_started();
+                const bool retrace_begins = vga.cross_edge();
+                // Kept up to date first: a frame sink may end the run by throwing.
                 next_event_at = next_event();
+                if (retrace_begins) retrace_started();
             }
         }
         clock.set(time);
@@ -124,12 +126,12 @@ struct Machine::Impl {
         const VirtualTime period = pit.next_period();
         clock.set(period);
         pit.period_raised();
+        next_event_at = next_event();
         ++raised;
         pic.raise_timer();
         // Raised periods follow the rate exactly, delivered or not, so the DAC's stream stays
         // steady even when the program loses interrupts.
         if (sound_blaster) sound_blaster->sample(period);
-        next_event_at = next_event();
     }
 
     void charge_port_access() { advance_to(clock.now() + PIT_CLOCK_UNITS); }

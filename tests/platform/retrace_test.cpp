@@ -82,6 +82,33 @@ TEST(Retrace, SeventyPointZeroEightSixPerSecondOverAnHour) {
     EXPECT_EQ(last_number + 1, frames);
 }
 
+// A host may end a run from its frame sink; the machine must go on from there on time, as the
+// next program on the same hardware sees it.
+TEST(Retrace, AFrameSinkThatEndsTheRunLeavesTheRasterOnTime) {
+    TestConsole console;
+    Machine machine(console.config());
+    machine.on_frame([](const Frame& frame) {
+        if (frame.number == 2) throw ProgramExit{5};
+    });
+    EXPECT_EQ(machine.run([](Pc& pc) {
+        for (;;) wait_vertical_retrace(pc);
+    }),
+              5);
+    machine.on_frame([](const Frame&) {});
+    VirtualTime retrace_ended = 0;
+    VirtualTime next_began = 0;
+    machine.run([&](Pc& pc) {
+        while (pc.in(0x3DA) & 8) {
+        }
+        retrace_ended = machine.now();
+        while (!(pc.in(0x3DA) & 8)) {
+        }
+        next_began = machine.now();
+    });
+    EXPECT_EQ(retrace_ended, retrace_start(2) + 2 * Vga::LINE_UNITS);
+    EXPECT_EQ(next_began, retrace_start(3));
+}
+
 TEST(Retrace, FramesCarryDisplayMemoryAndTheDacAtTheRetraceStart) {
     TestConsole console;
     Machine machine(console.config());
