@@ -146,7 +146,6 @@ void SoundBlaster::finish_reset() {
     read_queue_.push_back(READY_BYTE);
 }
 
-
 void SoundBlaster::queue_read(uint8_t value) {
     // The DSP keeps only a few bytes for the program to read; more answers are lost.
     if (read_queue_.size() < READ_QUEUE_LIMIT) read_queue_.push_back(value);

@@ -56,6 +56,9 @@ class SoundBlaster final : public PortDevice {
     static constexpr size_t READ_QUEUE_LIMIT = 16;
 
     SoundBlaster(const Clock& clock, uint16_t base_port);
+    // Not copied: it keeps pointers into its own sample buffer.
+    SoundBlaster(const SoundBlaster&) = delete;
+    SoundBlaster& operator=(const SoundBlaster&) = delete;
 
     uint16_t base_port() const { return base_; }
 
