@@ -2,7 +2,9 @@
 // receive its frames, feed it keys and stick positions, collect its sound.
 //
 // There is no CPU: the program's C++ code is the CPU, and the machine is the Pc it calls.
-// Time is virtual and passes only inside machine calls (see ../DESIGN.md, "Virtual time").
+// Time is virtual and passes only inside machine calls: each port access costs one PIT input
+// clock, computation and DOS/BIOS services cost nothing, and a program polling the retrace bit
+// at 0x3DA jumps straight to the edge it waits for.
 #pragma once
 
 #include <array>
