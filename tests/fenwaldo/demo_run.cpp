@@ -3,18 +3,16 @@
 #include "demo/demo_main.h"
 #include "host/frame_image.h"
 #include "host/headless_runner.h"
+#include "host/sound_cards.h"
 
 MachineConfig demo_machine_config(const DemoSetup& setup) {
     MachineConfig config;
     config.dos_directory = setup.dos_directory;
-    if (setup.gus) {
-        config.gus_port = 0x240;
-        config.environment.push_back("ULTRASND=240,3,3,5,5");
-    }
-    if (setup.sound_blaster) {
-        config.sound_blaster_port = 0x220;
-        config.environment.push_back("BLASTER=A220 I7 D1 T3");
-    }
+    // The cards as the front end fits them.
+    CardSetup cards;
+    cards.card = setup.gus ? (setup.sound_blaster ? Card::Both : Card::Gus)
+                           : (setup.sound_blaster ? Card::SoundBlaster : Card::None);
+    fit_cards(config, cards);
     config.key_script = setup.keys;
     return config;
 }
