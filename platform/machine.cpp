@@ -74,6 +74,7 @@ struct Machine::Impl {
                 own(std::make_shared<SoundBlaster>(clock, *config.sound_blaster_port));
             for (uint16_t offset : SoundBlaster::PORT_OFFSETS)
                 bus.claim(uint16_t(card->base_port() + offset), 1, *card);
+            sound_blaster_write_port = card->write_port();
         }
         game_port = own(std::make_shared<GamePort>(clock));
         bus.claim(GamePort::FIRST_PORT, GamePort::PORT_COUNT, *game_port);
@@ -210,18 +211,17 @@ struct Machine::Impl {
     }
 
     // The Sound Blaster takes five of the six accesses of every mixer interrupt and the PIC
-    // the sixth, so their ports skip the bus's indirect call: their hot paths are inline.
-    // (Without a card an unclaimed port's device is null too, hence the second test.)
+    // the sixth, so their ports are told by number, ahead of the bus's look-up and indirect
+    // call, and their hot paths are inline.
     uint8_t route_read(uint16_t port) {
-        PortDevice* device = bus.device_at(port);
-        if (device == sound_blaster && device) return sound_blaster->read(port);
+        if (port == sound_blaster_write_port) return sound_blaster->read_write_status(clock.now());
         return bus.read(port);
     }
 
     void route_write(uint16_t port, uint8_t value) {
-        PortDevice* device = bus.device_at(port);
-        if (device == sound_blaster && device) return sound_blaster->write(port, value);
-        if (device == &pic) return pic.write(port, value);
+        if (port == sound_blaster_write_port)
+            return sound_blaster->write_command_port(clock.now(), value);
+        if (port == Pic::COMMAND_PORT) return pic.write(port, value);
         bus.write(port, value);
     }
 
@@ -240,7 +240,10 @@ struct Machine::Impl {
         return true;
     }
 
-    [[gnu::noinline]] void deliver_timer() {
+    [[gnu::noinline]] void deliver_timer() { take_timer_interrupt(); }
+
+    // Inline where idle() delivers the interrupt it has just raised, nearly every time.
+    [[gnu::always_inline]] void take_timer_interrupt() {
         pic.acknowledge_timer();
         ++delivered;
         interrupts_allowed = false;
@@ -293,9 +296,10 @@ struct Machine::Impl {
         // Nearly always the machine wakes at the very next event, a timer period.
         if (next == next_event_at && next < vga.next_edge()) {
             raise_period();
-        } else {
-            advance_to(next);
+            if (interrupts_allowed && pic.timer_deliverable()) return take_timer_interrupt();
+            return;
         }
+        advance_to(next);
         deliver_pending();
     }
 
@@ -346,6 +350,8 @@ struct Machine::Impl {
     std::vector<uint8_t> read_buffer;
 
     SoundBlaster* sound_blaster = nullptr;
+    // Its command port, or a number no port has when no card is fitted.
+    uint32_t sound_blaster_write_port = 0x10000;
     Gf1* gf1 = nullptr;
     GamePort* game_port = nullptr;
     // Last, so the optional devices go before the bus and clock they hold on to.

@@ -87,16 +87,26 @@ class SoundBlaster final : public PortDevice {
     }
 
     // The mixer reads the write status and sends a command and a data byte at every interrupt,
-    // so those are inline, and the machine calls this card directly rather than through the
-    // bus. Everything else (the other ports, a DSP that is not running) goes the long way.
+    // so those are inline, and the machine routes the command port straight here, with the
+    // time it already holds, rather than through the bus. Everything else (the other ports, a
+    // DSP that is not running) goes the long way.
+    uint16_t write_port() const { return write_port_; }
+    uint8_t read_write_status(VirtualTime now) {
+        if (!running_) return read_the_long_way(write_port_);
+        return now < busy_until_ ? 0xFF : 0x7F;
+    }
+    void write_command_port(VirtualTime now, uint8_t value) {
+        if (!running_) return write_the_long_way(write_port_, value);
+        busy_until_ = now + WRITE_BUSY_UNITS;
+        take_command_or_data(value);
+    }
     uint8_t read(uint16_t port) override {
-        if (port != write_port_ || !running_) return read_the_long_way(port);
-        return clock_.now() < busy_until_ ? 0xFF : 0x7F;
+        if (port != write_port_) return read_the_long_way(port);
+        return read_write_status(clock_.now());
     }
     void write(uint16_t port, uint8_t value) override {
-        if (port != write_port_ || !running_) return write_the_long_way(port, value);
-        busy_until_ = clock_.now() + WRITE_BUSY_UNITS;
-        take_command_or_data(value);
+        if (port != write_port_) return write_the_long_way(port, value);
+        write_command_port(clock_.now(), value);
     }
 
   private:

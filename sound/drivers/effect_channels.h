@@ -16,6 +16,13 @@ constexpr uint16_t EFFECT_VOLUME = 63;
 // action runs, so the host may refill the slot as soon as it reads 0. Other command values
 // stay in their slot untouched.
 void effect_request_scan(SoundContext& sound);
+// Whether any slot's command word is set. Nearly every interrupt finds none, so the handlers
+// ask this inline before they scan.
+inline bool effect_requests_waiting(const SoundState& state) {
+    uint16_t commands = 0;
+    for (const EffectRequest& request : state.effect_requests) commands |= request.command;
+    return commands != 0;
+}
 
 // Starts `sample` (0 stops the channel) at `note` on effect channel `channel` (8..11). The
 // sample and note are used as they stand: request_effect is where they are checked.

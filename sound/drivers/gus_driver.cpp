@@ -40,6 +40,6 @@ void gus_remove(SoundContext& sound, uint16_t keep_device_setup) {
 void gus_timer_isr(SoundContext& sound) {
     SoundState& s = sound.state;
     if (s.music_enabled != 0) sequencer_step(sound, gus_play_row);
-    if (s.effects_enabled != 0) effect_request_scan(sound);
+    if (s.effects_enabled != 0 && effect_requests_waiting(s)) effect_request_scan(sound);
     end_timer_interrupt(sound, s.gus_chain_countdown, GUS_CHAIN_INTERVAL);
 }

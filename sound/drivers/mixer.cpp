@@ -51,16 +51,19 @@ uint16_t dsp_port(const SoundState& s) {
     return uint16_t(s.sb_base_port + DSP_WRITE_PORT);
 }
 
-// The music part of the mix: the average of the module's channels.
+// The music part of the mix: the average of the module's channels. The four-channel mix is
+// written out in full: it runs at nearly every interrupt.
 uint16_t mix_music(SoundContext& sound) {
     SoundState& s = sound.state;
-    for (uint16_t c = 0; c < MUSIC_CHANNELS && 2 * c != s.channel_count_x2; ++c)
-        s.output[c] = mix_one(sound, c, s.music_volume, true);
     uint16_t sum = 0;
     if (s.channel_count_x2 == 8) {
-        for (uint16_t c = 0; c < 4; ++c) sum = uint16_t(sum + s.output[c]);
+#pragma GCC unroll 4
+        for (uint16_t c = 0; c < 4; ++c)
+            sum = uint16_t(sum + (s.output[c] = mix_one(sound, c, s.music_volume, true)));
         return uint16_t(sum >> 2);
     }
+    for (uint16_t c = 0; c < MUSIC_CHANNELS && 2 * c != s.channel_count_x2; ++c)
+        s.output[c] = mix_one(sound, c, s.music_volume, true);
     for (uint16_t c = 0; c < 8; ++c) sum = uint16_t(sum + s.output[c]);
     return uint16_t(sum >> 3);
 }
@@ -68,12 +71,11 @@ uint16_t mix_music(SoundContext& sound) {
 // The effect channels' average, added to the music and halved when music plays.
 uint16_t add_effects(SoundContext& sound, uint16_t mix) {
     SoundState& s = sound.state;
-    effect_request_scan(sound);
+    if (effect_requests_waiting(s)) effect_request_scan(sound);
     uint16_t sum = 0;
-    for (uint16_t c = FIRST_EFFECT_CHANNEL; c < MIXER_CHANNELS; ++c) {
-        s.output[c] = mix_one(sound, c, s.effect_volume, false);
-        sum = uint16_t(sum + s.output[c]);
-    }
+#pragma GCC unroll 4
+    for (uint16_t c = FIRST_EFFECT_CHANNEL; c < MIXER_CHANNELS; ++c)
+        sum = uint16_t(sum + (s.output[c] = mix_one(sound, c, s.effect_volume, false)));
     mix = uint16_t(mix + (sum >> 2));
     if (s.music_enabled != 0) mix = uint16_t(mix >> 1);
     return mix;

@@ -7,8 +7,6 @@ namespace {
 constexpr uint16_t PIT_COMMAND_PORT = 0x43;
 constexpr uint16_t PIT_CHANNEL0_PORT = 0x40;
 constexpr uint8_t PIT_CHANNEL0_SQUARE_WAVE = 0x36;  // channel 0, low then high byte, mode 3
-constexpr uint16_t PIC_COMMAND_PORT = 0x20;
-constexpr uint8_t PIC_END_OF_INTERRUPT = 0x20;
 
 // Channel 0 of the timer, with interrupts held off around the three writes. A divisor of 0
 // means 65,536: the standard 18.2 interrupts a second.
@@ -38,12 +36,7 @@ void unhook_timer(SoundContext& sound, FarPtr handler) {
     sound.pc.set_vector(TIMER_VECTOR, sound.state.old_timer_vector);
 }
 
-void end_timer_interrupt(SoundContext& sound, uint16_t& countdown, uint16_t interval) {
-    if (--countdown == 0) {
-        countdown = interval;
-        sound.pc.call_as_interrupt(sound.state.old_timer_vector);
-        joystick_poll(sound);
-        return;
-    }
-    sound.pc.out(PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
+void hand_on_timer_interrupt(SoundContext& sound) {
+    sound.pc.call_as_interrupt(sound.state.old_timer_vector);
+    joystick_poll(sound);
 }

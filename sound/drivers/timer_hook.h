@@ -21,4 +21,14 @@ void unhook_timer(SoundContext& sound, FarPtr handler);
 // The last step of a driver's handler. When `countdown` runs out it starts again at `interval`
 // and the previous handler is called as an interrupt (it sends its own end of interrupt), then
 // the joystick is sampled; every other time the handler ends the interrupt at the PIC itself.
-void end_timer_interrupt(SoundContext& sound, uint16_t& countdown, uint16_t interval);
+// Inline: it ends nearly ten thousand interrupts a second.
+void hand_on_timer_interrupt(SoundContext& sound);
+inline void end_timer_interrupt(SoundContext& sound, uint16_t& countdown, uint16_t interval) {
+    if (--countdown == 0) {
+        countdown = interval;
+        return hand_on_timer_interrupt(sound);
+    }
+    constexpr uint16_t PIC_COMMAND_PORT = 0x20;
+    constexpr uint8_t PIC_END_OF_INTERRUPT = 0x20;
+    sound.pc.out(PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
+}

@@ -36,23 +36,13 @@ uint32_t pattern_offset(const SoundState& state, uint16_t order) {
     return pattern_at(state, order) * pattern_size(state);
 }
 
-void sequencer_step(SoundContext& sound, RowReader read_row) {
+void start_next_row(SoundContext& sound, RowReader read_row) {
     SoundState& s = sound.state;
-    if (s.row_countdown == 0) {
-        s.row_countdown = s.row_length;
-        read_row(sound);
-        advance_row(s);
-        apply_pending_jumps(sound);
-        publish_position(sound);
-    }
-    // Also on the interrupt that read the row: handlers see the interrupts still to come.
-    --s.row_countdown;
-    for (uint16_t channel = 0; channel < MUSIC_CHANNELS; ++channel) {
-        // Most slots hold the no-op handler; not calling it saves the mixer's handler about a
-        // tenth of its time.
-        const TickHandler handler = s.tick_handler[channel];
-        if (handler != tick_nothing) handler(sound, channel);
-    }
+    s.row_countdown = s.row_length;
+    read_row(sound);
+    advance_row(s);
+    apply_pending_jumps(sound);
+    publish_position(sound);
 }
 
 void apply_pending_jumps(SoundContext& sound) {

@@ -10,7 +10,20 @@
 // The path's row reader: play_row on the software path, gus_play_row on the GUS.
 using RowReader = void (*)(SoundContext& sound);
 
-void sequencer_step(SoundContext& sound, RowReader read_row);
+// Inline, as it runs at every interrupt; the row's own work is out of line.
+void start_next_row(SoundContext& sound, RowReader read_row);
+inline void sequencer_step(SoundContext& sound, RowReader read_row) {
+    SoundState& s = sound.state;
+    if (s.row_countdown == 0) start_next_row(sound, read_row);
+    // Also on the interrupt that read the row: handlers see the interrupts still to come.
+    --s.row_countdown;
+    for (uint16_t channel = 0; channel < MUSIC_CHANNELS; ++channel) {
+        // Most slots hold the no-op handler; not calling it saves the mixer's handler about a
+        // tenth of its time.
+        const TickHandler handler = s.tick_handler[channel];
+        if (handler != tick_nothing) handler(sound, channel);
+    }
+}
 
 // Position jump, then pattern break, then pattern loop, each only when requested.
 void apply_pending_jumps(SoundContext& sound);
