@@ -143,9 +143,10 @@ uint16_t mix_channel(SoundContext& sound, uint16_t c, uint16_t level, bool silen
 }
 
 bool dsp_wait_ready(SoundContext& sound) {
+    Pc& pc = sound.pc;
     const uint16_t port = dsp_port(sound.state);
     for (int i = 0; i < DSP_WAIT_READS; ++i)
-        if ((sound.pc.in(port)&DSP_BUSY) == 0) return true;
+        if ((pc.in(port)&DSP_BUSY) == 0) return true;
     return false;
 }
 

@@ -7,14 +7,38 @@
 
 #include "sound/core/sound_state.h"
 
+constexpr uint16_t MAX_VOLUME = 64;
+
 // Volume slide: true on the interrupt the slide's step came due; the volume has then moved by
 // one if it could (up to 64, down to 0).
-bool volume_slide_tick(SoundState& state, uint16_t channel, bool up);
+// Inline, like the arpeggio's below: the handlers call them at nearly every interrupt.
+inline bool volume_slide_tick(SoundState& s, uint16_t channel, bool up) {
+    const auto left = int16_t(s.slide_countdown[channel] - s.slide_rate[channel]);
+    if (left >= 0) {
+        s.slide_countdown[channel] = uint16_t(left);
+        return false;
+    }
+    s.slide_countdown[channel] = s.tick_interval;
+    uint16_t& volume = s.volume[channel];
+    if (up && volume < MAX_VOLUME) ++volume;
+    if (!up && volume > 0) --volume;
+    return true;
+}
 
 // Arpeggio: the phase (0 base, 1 x note, 2 y note) whose value plays from this interrupt on,
 // or NO_ARPEGGIO_CHANGE. The last two interrupts of the row always give phase 0.
 constexpr int NO_ARPEGGIO_CHANGE = -1;
-int arpeggio_tick(SoundState& state, uint16_t channel);
+inline int arpeggio_tick(SoundState& s, uint16_t channel) {
+    if (--s.arpeggio_end[channel] == 0) {
+        s.arpeggio_end[channel] = 1;  // and so again on the row's last interrupt
+        return 0;
+    }
+    if (++s.arpeggio_tick_counter[channel] != s.tick_interval) return NO_ARPEGGIO_CHANGE;
+    s.arpeggio_tick_counter[channel] = 0;
+    uint32_t& phase = s.arpeggio_phase[channel];
+    phase = phase + 1 == 3 ? 0 : phase + 1;
+    return int(phase);
+}
 
 // Vibrato: counts down; when a step is due, reloads the countdown, moves the waveform
 // position on and returns true. The waveform entry at the new position is then the step's.
