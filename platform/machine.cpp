@@ -182,7 +182,9 @@ struct Machine::Impl {
 
     void out(uint16_t port, uint8_t value) {
         const VirtualTime end = clock.now() + PIT_CLOCK_UNITS;
-        if (!quiet_access(end) || reaches_timer(port, 1)) return out_the_long_way(port, value);
+        // The card's command port, the busiest, is told apart first: it never reaches the timer.
+        if (!quiet_access(end) || (port != sound_blaster_write_port && reaches_timer(port, 1)))
+            return out_the_long_way(port, value);
         polling_status = false;
         clock.set(end);
         route_write(port, value);

@@ -19,9 +19,8 @@ void effect_request_scan(SoundContext& sound);
 // Whether any slot's command word is set. Nearly every interrupt finds none, so the handlers
 // ask this inline before they scan.
 inline bool effect_requests_waiting(const SoundState& state) {
-    uint16_t commands = 0;
-    for (const EffectRequest& request : state.effect_requests) commands |= request.command;
-    return commands != 0;
+    const auto& r = state.effect_requests;
+    return (r[0].command | r[1].command | r[2].command | r[3].command) != 0;
 }
 
 // Starts `sample` (0 stops the channel) at `note` on effect channel `channel` (8..11). The
