@@ -111,9 +111,28 @@ void SilentDevicePath(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(SoundBlasterPath)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SequencerAndTickHandlers)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SequencerWithoutTickHandlers)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SilentDevicePath)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Five repetitions of each, reported as mean, median and spread: on a shared machine a single
+// run can be slowed by its neighbours, and the median is the figure that stays put.
+constexpr int REPETITIONS = 5;
+BENCHMARK(SoundBlasterPath)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(REPETITIONS)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(SequencerAndTickHandlers)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(REPETITIONS)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(SequencerWithoutTickHandlers)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(REPETITIONS)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(SilentDevicePath)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(REPETITIONS)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();
