@@ -64,18 +64,20 @@ void report(benchmark::State& state, double seconds_per_run) {
     state.counters["x_real_time"].value += double(SECONDS) / seconds_per_run;
 }
 
-void SoundBlasterPath(benchmark::State& state) {
-    for (auto _ : state) {
-        report(state, with_tune_loaded(true, INIT_AUTO, [](SoundContext& sound, Machine& machine) {
-                   uint64_t checksum = 0;
-                   for (uint64_t i = 0; i < INTERRUPTS; ++i) {
-                       sound.pc.idle();
-                       if (i % COLLECT_EVERY == 0)
-                           checksum += machine.sound_blaster()->take_output().samples.size();
-                   }
-                   benchmark::DoNotOptimize(checksum);
-               }));
+// The foreground idles through every interrupt and collects the DAC once a frame, as a host
+// does; left uncollected, the DAC's buffer would grow and the figures with it.
+void idle_and_collect(SoundContext& sound, Machine& machine) {
+    uint64_t checksum = 0;
+    for (uint64_t i = 0; i < INTERRUPTS; ++i) {
+        sound.pc.idle();
+        if (i % COLLECT_EVERY == 0)
+            checksum += machine.sound_blaster()->take_output().samples.size();
     }
+    benchmark::DoNotOptimize(checksum);
+}
+
+void SoundBlasterPath(benchmark::State& state) {
+    for (auto _ : state) report(state, with_tune_loaded(true, INIT_AUTO, idle_and_collect));
 }
 
 void SequencerAndTickHandlers(benchmark::State& state) {
@@ -102,11 +104,7 @@ void SequencerWithoutTickHandlers(benchmark::State& state) {
 // The whole machine again with the silent device: the same timer, sequencer and hand-over,
 // no mix and no DSP. The difference to SoundBlasterPath is the mixer and its DSP writes.
 void SilentDevicePath(benchmark::State& state) {
-    for (auto _ : state) {
-        report(state, with_tune_loaded(true, INIT_SILENT, [](SoundContext& sound, Machine&) {
-                   for (uint64_t i = 0; i < INTERRUPTS; ++i) sound.pc.idle();
-               }));
-    }
+    for (auto _ : state) report(state, with_tune_loaded(true, INIT_SILENT, idle_and_collect));
 }
 
 }  // namespace
