@@ -107,30 +107,20 @@ void SilentDevicePath(benchmark::State& state) {
     for (auto _ : state) report(state, with_tune_loaded(true, INIT_SILENT, idle_and_collect));
 }
 
-}  // namespace
-
 // Five repetitions of each, reported as mean, median and spread: on a shared machine a single
 // run can be slowed by its neighbours, and the median is the figure that stays put.
-constexpr int REPETITIONS = 5;
-BENCHMARK(SoundBlasterPath)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(REPETITIONS)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(SequencerAndTickHandlers)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(REPETITIONS)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(SequencerWithoutTickHandlers)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(REPETITIONS)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(SilentDevicePath)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(REPETITIONS)
-    ->ReportAggregatesOnly(true);
+void five_timed_repetitions(benchmark::internal::Benchmark* benchmark) {
+    benchmark->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+
+}  // namespace
+
+BENCHMARK(SoundBlasterPath)->Apply(five_timed_repetitions);
+BENCHMARK(SequencerAndTickHandlers)->Apply(five_timed_repetitions);
+BENCHMARK(SequencerWithoutTickHandlers)->Apply(five_timed_repetitions);
+BENCHMARK(SilentDevicePath)->Apply(five_timed_repetitions);
 
 BENCHMARK_MAIN();
