@@ -57,6 +57,7 @@ constexpr int MODULE_SAMPLES = 32;  // sample_volume covers entry 0 and samples 
 constexpr int MIXER_CHANNELS = 12;  // music 0..7, effects 8..11
 constexpr int MUSIC_CHANNELS = 8;
 constexpr int NOTE_STEPS = 96;
+constexpr uint16_t MAX_VOLUME = 64;  // a channel's loudest volume
 constexpr int GUS_NOTES = 97;
 constexpr int GUS_VOLUMES = 129;
 constexpr int HEADER_SIZE = 1084;

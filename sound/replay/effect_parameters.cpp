@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr uint16_t MAX_VOLUME = 64;
 constexpr uint8_t LAST_ROW = 63;
 
 // Interrupts per waveform step: one tick spread over `speed` steps, never 0. A speed of 0

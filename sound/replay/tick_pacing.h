@@ -7,8 +7,6 @@
 
 #include "sound/core/sound_state.h"
 
-constexpr uint16_t MAX_VOLUME = 64;
-
 // Volume slide: true on the interrupt the slide's step came due; the volume has then moved by
 // one if it could (up to 64, down to 0).
 // Inline, like the arpeggio's below: the handlers call them at nearly every interrupt.
