@@ -22,17 +22,18 @@ WavFile::~WavFile() {
 }
 
 void WavFile::write(std::span<const StereoFrame> frames) {
-    static_assert(sizeof(StereoFrame) == 2 * sizeof(short));
-    const auto count = sf_count_t(frames.size());
-    if (sf_writef_short(file_, reinterpret_cast<const short*>(frames.data()), count) != count) {
-        throw std::runtime_error("cannot write " + path_.string() + ": " + sf_strerror(file_));
-    }
+    static_assert(sizeof(StereoFrame) == 2 * sizeof(int16_t));
+    write_frames(reinterpret_cast<const int16_t*>(frames.data()), frames.size());
 }
 
 void WavFile::write_interleaved(std::span<const int16_t> samples) {
+    write_frames(samples.data(), samples.size() / 2);
+}
+
+void WavFile::write_frames(const int16_t* samples, size_t frames) {
     static_assert(sizeof(int16_t) == sizeof(short));
-    const auto count = sf_count_t(samples.size() / 2);
-    if (sf_writef_short(file_, reinterpret_cast<const short*>(samples.data()), count) != count) {
+    const auto count = sf_count_t(frames);
+    if (sf_writef_short(file_, reinterpret_cast<const short*>(samples), count) != count) {
         throw std::runtime_error("cannot write " + path_.string() + ": " + sf_strerror(file_));
     }
 }

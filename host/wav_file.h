@@ -4,6 +4,7 @@
 
 #include <sndfile.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <vector>
@@ -29,6 +30,9 @@ class WavFile {
     void write(const AudioBatch& batch);
 
   private:
+    // `frames` pairs of left and right samples.
+    void write_frames(const int16_t* samples, size_t frames);
+
     SNDFILE* file_ = nullptr;
     std::filesystem::path path_;
     Resampler resampler_;
