@@ -1,6 +1,7 @@
 #include "host/sound_cards.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace {
 
@@ -46,6 +47,11 @@ std::optional<uint16_t> blaster_port(const std::string& setting) {
     const size_t a = setting.find_first_of("Aa");
     if (a == std::string::npos) return {};
     return port_at(setting, a + 1);
+}
+
+void pass_host_settings(CardSetup& setup) {
+    if (const char* setting = std::getenv("ULTRASND")) setup.ultrasnd = setting;
+    if (const char* setting = std::getenv("BLASTER")) setup.blaster = setting;
 }
 
 std::string card_setup_problem(const CardSetup& setup) {

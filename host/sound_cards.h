@@ -32,6 +32,9 @@ std::optional<Card> card_named(const std::string& name);
 std::optional<uint16_t> ultrasnd_port(const std::string& setting);
 std::optional<uint16_t> blaster_port(const std::string& setting);
 
+// Takes the host's own ULTRASND and BLASTER into `setup`, where the host has them set.
+void pass_host_settings(CardSetup& setup);
+
 // What is wrong with the setup, in a sentence; empty when nothing is.
 std::string card_setup_problem(const CardSetup& setup);
 

@@ -1,6 +1,5 @@
 // Fenwaldo.exe: the demo's front end. Opens a window and runs the presentation on an emulated
 // PC, or with --render runs it headless and writes its frames, sound and a summary to files.
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
@@ -31,8 +30,7 @@ int main(int argc, char** argv) {
     ParsedOptions parsed = parse_options(argc, argv);
     if (!parsed.options) return parsed.exit_code;
     DemoOptions& options = *parsed.options;
-    if (const char* setting = std::getenv("ULTRASND")) options.cards.ultrasnd = setting;
-    if (const char* setting = std::getenv("BLASTER")) options.cards.blaster = setting;
+    pass_host_settings(options.cards);
     if (const std::string problem = card_setup_problem(options.cards); !problem.empty()) {
         std::cerr << "Fenwaldo: " << problem << "\n";
         return EXIT_BAD_OPTIONS;

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -42,8 +41,7 @@ int main(int argc, char** argv) {
         "BLASTER, when set, are passed to DOS and place the cards at the ports they name.");
     CLI11_PARSE(app, argc, argv);
     options.cards.card = *card_named(card);
-    if (const char* setting = std::getenv("ULTRASND")) options.cards.ultrasnd = setting;
-    if (const char* setting = std::getenv("BLASTER")) options.cards.blaster = setting;
+    pass_host_settings(options.cards);
 
     options.live_line = isatty(options.render ? STDERR_FILENO : STDOUT_FILENO) != 0;
     try {
