@@ -16,14 +16,11 @@ void pass_audio(const HeadlessOptions& options, std::vector<AudioBatch>& batches
 
 int run_headless(Machine& machine, const Program& program, const HeadlessOptions& options) {
     std::vector<AudioBatch> audio;
-    uint64_t frames = 0;
+    FrameLimit limit(options.max_frames);
     const int status = run_with_frame_sink(machine, program, [&](const Frame& frame) {
         if (options.on_frame) options.on_frame(frame);
         pass_audio(options, audio);
-        ++frames;
-        if (options.max_frames != 0 && frames >= options.max_frames) {
-            throw ProgramExit{STATUS_FRAME_LIMIT};
-        }
+        limit.count();
     });
     pass_audio(options, audio);
     return status;

@@ -5,6 +5,7 @@
 // a caller can tell them apart; exit_code_for() turns any of them into a process exit code.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -23,6 +24,20 @@ constexpr int exit_code_for(int status) {
     if (status == STATUS_WINDOW_CLOSED || status == STATUS_FRAME_LIMIT) return 0;
     return status & 0xFF;
 }
+
+// A runner's frame limit: counted once a frame, it ends the run with STATUS_FRAME_LIMIT at the
+// frame that reaches `max_frames` (0 for no limit).
+class FrameLimit {
+  public:
+    explicit FrameLimit(uint64_t max_frames) : max_frames_(max_frames) {}
+    void count() {
+        if (max_frames_ != 0 && ++frames_ >= max_frames_) throw ProgramExit{STATUS_FRAME_LIMIT};
+    }
+
+  private:
+    uint64_t max_frames_;
+    uint64_t frames_ = 0;
+};
 
 // Runs `program` with `sink` called at the start of every vertical retrace, and returns its
 // status. A sink refers to its runner's locals, so it is taken off the machine however the

@@ -133,7 +133,7 @@ int run_sdl(Machine& machine, const Program& program, const SdlOptions& options)
     KeyInput keys(machine.keyboard(), window, options.take_key);
     Pacer pacer;
     std::vector<AudioBatch> sound;
-    uint64_t frames = 0;
+    FrameLimit limit(options.max_frames);
 
     return run_with_frame_sink(machine, program, [&](const Frame& frame) {
         if (options.on_frame) options.on_frame(frame);
@@ -152,10 +152,7 @@ int run_sdl(Machine& machine, const Program& program, const SdlOptions& options)
             if (audio) audio->queue(sound);
         }
 
-        ++frames;
-        if (options.max_frames != 0 && frames >= options.max_frames) {
-            throw ProgramExit{STATUS_FRAME_LIMIT};
-        }
+        limit.count();
         pacer.wait_for(frame.time);
     });
 }
