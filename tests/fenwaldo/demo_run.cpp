@@ -1,20 +1,16 @@
 #include "demo_run.h"
 
 #include "demo/demo_main.h"
+#include "host/fenwaldo/options.h"
 #include "host/frame_image.h"
 #include "host/headless_runner.h"
-#include "host/sound_cards.h"
 
+// The machine as the front end builds it from its options.
 MachineConfig demo_machine_config(const DemoSetup& setup) {
-    MachineConfig config;
-    config.dos_directory = setup.dos_directory;
-    // The cards as the front end fits them.
-    CardSetup cards;
-    cards.card = setup.gus ? (setup.sound_blaster ? Card::Both : Card::Gus)
-                           : (setup.sound_blaster ? Card::SoundBlaster : Card::None);
-    fit_cards(config, cards);
-    config.key_script = setup.keys;
-    return config;
+    DemoOptions options;
+    options.cards.card = setup.card;
+    options.keys = setup.keys;
+    return machine_config(options, setup.dos_directory);
 }
 
 DemoRun run_demo(const DemoSetup& setup) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/fenwaldo/scene_watch.h"
+#include "host/sound_cards.h"
 #include "platform/machine.h"
 
 struct FrameRecord {
@@ -31,8 +32,7 @@ struct DemoRun {
 
 struct DemoSetup {
     std::filesystem::path dos_directory = FENWALDO_BINARY_DIR;  // where Fenwaldo.exe was built
-    bool sound_blaster = false;                                 // the silent device by default
-    bool gus = false;                                           // an UltraSound at 240h
+    Card card = Card::None;                                     // the silent device by default
     std::vector<KeyEvent> keys;
     // Called with every frame, for checks that need the picture itself.
     std::function<void(const Frame&)> on_frame;

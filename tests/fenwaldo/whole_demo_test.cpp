@@ -98,11 +98,10 @@ TEST(WholeDemo, ScenesChangeWhenTheTuneReachesOrders2_4And6) {
 // order positions as on the Sound Blaster.
 TEST(WholeDemo, OnTheUltrasoundAndTheSoundBlasterTheScenesFollowTheSameOrders) {
     DemoSetup both;
-    both.gus = true;
-    both.sound_blaster = true;
+    both.card = Card::Both;
     expect_scenes_at_orders_2_4_and_6(both, RowRule::Gus, GUS_PERIOD_UNITS, "ULTRASND (port 240h)");
     DemoSetup sound_blaster;
-    sound_blaster.sound_blaster = true;
+    sound_blaster.card = Card::SoundBlaster;
     expect_scenes_at_orders_2_4_and_6(sound_blaster, RowRule::Mixer, MIXER_PERIOD_UNITS,
                                       "BLASTER (port 220h)");
 }
