@@ -4,14 +4,16 @@
 #include <map>
 #include <stdexcept>
 
+#include "host/fenwaldo/frame_number.h"
+
 namespace {
 
 const std::map<std::string, uint8_t> KEYS = {{"esc", 0x01}, {"space", 0x39}, {"enter", 0x1C}};
 
 uint64_t retrace_number(const std::string& text, const std::string& entry) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
-        throw std::invalid_argument("no retrace number in key entry \"" + entry + "\"");
-    return std::stoull(text);
+    const std::optional<uint64_t> number = frame_number(text);
+    if (!number) throw std::invalid_argument("no retrace number in key entry \"" + entry + "\"");
+    return *number;
 }
 
 }  // namespace

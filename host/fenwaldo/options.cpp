@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "host/fenwaldo/frame_number.h"
 #include "host/fenwaldo/key_script.h"
 
 namespace {
@@ -17,9 +18,10 @@ FrameSelection parse_frames(const std::string& list) {
     std::istringstream in(list);
     std::string number;
     while (std::getline(in, number, ',')) {
-        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+        const std::optional<uint64_t> frame = frame_number(number);
+        if (!frame)
             throw CLI::ValidationError("--frames", "\"" + number + "\" is not a frame number");
-        selection.numbers.insert(std::stoull(number));
+        selection.numbers.insert(*frame);
     }
     return selection;
 }

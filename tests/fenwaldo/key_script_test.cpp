@@ -21,8 +21,8 @@ TEST(KeyScript, ReadsPressesHoldsAndReleases) {
 }
 
 TEST(KeyScript, RefusesWhatItCannotRead) {
-    for (const char* script :
-         {"esc", "esc@", "esc@x", "esc@-1", "tab@4", "esc-sideways@4", "@4", "esc@4,"}) {
+    for (const char* script : {"esc", "esc@", "esc@x", "esc@-1", "tab@4", "esc-sideways@4", "@4",
+                               "esc@4,", "esc@18446744073709551616"}) {
         EXPECT_THROW(parse_key_script(script), std::invalid_argument) << script;
     }
 }

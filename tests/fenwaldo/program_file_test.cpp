@@ -60,10 +60,16 @@ TEST(FrontEnd, AnswersHelpAndBadOptions) {
     const std::string program = quoted(PROGRAM_FILE);
     EXPECT_EQ(shell(program + " --help > /dev/null"), 0);
     EXPECT_EQ(shell(program + " --version > /dev/null"), 0);
-    const char* bad[] = {
-        "--card awe32", "--gus-memory 300", "--frames 10",      "--render x --frames ten",
-        "--keys tab@4", "--keys esc",       "--max-seconds -1", "--no-such-option",
-        "stray"};
+    const char* bad[] = {"--card awe32",
+                         "--gus-memory 300",
+                         "--frames 10",
+                         "--render x --frames ten",
+                         "--keys tab@4",
+                         "--keys esc",
+                         "--max-seconds -1",
+                         "--no-such-option",
+                         "stray",
+                         "--render x --frames 18446744073709551616"};
     for (const char* options : bad) {
         EXPECT_EQ(shell(program + " " + options + " > /dev/null 2>&1"), 2) << options;
     }
