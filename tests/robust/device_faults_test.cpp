@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr uint32_t TUNE_OFFSET = 300;
-constexpr uint16_t KEPT_PARAGRAPHS = 16423;
-
 struct Played {
     int status = -1;
     std::vector<uint64_t> order_changes;  // interrupts since sound_start at each new order
@@ -34,10 +31,8 @@ Played play_tune(Machine& machine, uint64_t interrupts,
     uint16_t psp = 0;
     played.status = machine.run([&](Pc& pc) {
         psp = pc.psp_segment();
-        pc.dos_resize(psp, KEPT_PARAGRAPHS);
         auto sound = std::make_unique<SoundContext>(pc);
-        sound_init(*sound, INIT_QUIET);
-        ASSERT_EQ(sound_load_module(*sound, TUNE_OFFSET), LOAD_OK);
+        ASSERT_EQ(load_demo_tune(pc, *sound), LOAD_OK);
         sound_start(*sound, 0);
         const uint64_t delivered = machine.timer_interrupts_delivered();
         const uint64_t raised = machine.timer_interrupts_raised();
@@ -56,7 +51,7 @@ Played play_tune(Machine& machine, uint64_t interrupts,
         if (machine.sound_blaster())
             played.speaker_on_while_playing = machine.sound_blaster()->speaker_on();
         sound_shutdown(*sound, 0);
-        played.memory_back = blocks_owned_by(pc, psp).size() == 2;
+        played.memory_back = blocks_beyond_program(pc, psp) == 0;
         pc.dos_exit(0);
     });
     expect_nothing_held(machine, psp);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint32_t TUNE_OFFSET = 300;
-constexpr uint16_t KEPT_PARAGRAPHS = 16423;  // the demo's program block
 constexpr uint64_t PLAYED_INTERRUPTS = 10'000;
 
 struct Outcome {
@@ -26,10 +24,6 @@ struct Outcome {
     uint16_t psp = 0;
 };
 
-size_t load_blocks(const Pc& pc, uint16_t psp) {
-    return blocks_owned_by(pc, psp).size() - 2;  // not the environment and the program
-}
-
 bool still_open(Pc& pc, uint16_t handle) {
     return handle >= DosFiles::STANDARD_HANDLES && !pc.dos_seek(handle, 1, 0, 0).carry;
 }
@@ -40,7 +34,7 @@ bool play_and_shut_down(Machine& machine, Pc& pc, SoundContext& sound) {
     const uint64_t started = machine.timer_interrupts_delivered();
     while (machine.timer_interrupts_delivered() - started < PLAYED_INTERRUPTS) pc.idle();
     sound_shutdown(sound, 0);
-    return load_blocks(pc, pc.psp_segment()) == 0;
+    return blocks_beyond_program(pc, pc.psp_segment()) == 0;
 }
 
 // Runs a program that loads the tune (and, if `sample` is set, the first sample of the demo's
@@ -49,18 +43,14 @@ bool play_and_shut_down(Machine& machine, Pc& pc, SoundContext& sound) {
 Outcome load_with_fault(Card card, DosCall call, uint32_t nth, bool sample) {
     TemporaryFolder folder;
     write_program_file(folder, demo_tune(), TUNE_OFFSET);
-    if (sample) {
-        std::ifstream effects(std::filesystem::path(FENWALDO_SOURCE_DIR) / "assets" / "NON.IFF",
-                              std::ios::binary);
-        folder.write("NON.IFF", std::vector<uint8_t>(std::istreambuf_iterator<char>(effects), {}));
-    }
+    if (sample) folder.write("NON.IFF", asset_bytes("NON.IFF"));
     RigConsole console;
     Machine machine(machine_config(card, folder.path(), console));
     Outcome outcome;
     const size_t host_files = host_open_files();
     const int status = machine.run([&](Pc& pc) {
         outcome.psp = pc.psp_segment();
-        pc.dos_resize(outcome.psp, KEPT_PARAGRAPHS);
+        pc.dos_resize(outcome.psp, PROGRAM_PARAGRAPHS);
         auto sound = std::make_unique<SoundContext>(pc);
         SoundState& s = sound->state;
         EXPECT_EQ(sound_init(*sound, INIT_QUIET), device_of(card));
@@ -73,7 +63,7 @@ Outcome load_with_fault(Card card, DosCall call, uint32_t nth, bool sample) {
             outcome.result = sound_load_sample(*sound, 32, 0);
             handle = s.sample_handle;
         }
-        outcome.blocks = load_blocks(pc, outcome.psp);
+        outcome.blocks = blocks_beyond_program(pc, outcome.psp);
         for (uint16_t flag : s.sample_allocated) outcome.flagged_samples += flag != 0;
         outcome.file_open = still_open(pc, handle);
         if (outcome.result != LOAD_OK) pc.dos_exit(1);

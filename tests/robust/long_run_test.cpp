@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr uint32_t TUNE_OFFSET = 300;
-constexpr uint16_t KEPT_PARAGRAPHS = 16423;
 constexpr VirtualTime ONE_HOUR = 3600 * TIME_UNITS_PER_SECOND;
 constexpr uint32_t STANDARD_DIVISOR = 65536;  // the system clock's own rate, 18.2 a second
 
@@ -67,11 +65,9 @@ Day play_for(Card card, VirtualTime duration) {
     uint16_t psp = 0;
     machine.run([&](Pc& pc) {
         psp = pc.psp_segment();
-        pc.dos_resize(psp, KEPT_PARAGRAPHS);
         auto sound = std::make_unique<SoundContext>(pc);
         const SoundState& s = sound->state;
-        sound_init(*sound, INIT_QUIET);
-        ASSERT_EQ(sound_load_module(*sound, TUNE_OFFSET), LOAD_OK);
+        ASSERT_EQ(load_demo_tune(pc, *sound), LOAD_OK);
         const FarPtr system_timer = pc.get_vector(8);
         sound_start(*sound, 0);
 
@@ -118,7 +114,7 @@ Day play_for(Card card, VirtualTime duration) {
         day.midnight_flag = machine.bios_midnight_flag();
         sound_shutdown(*sound, 0);
         day.vector_back = pc.get_vector(8) == system_timer;
-        day.memory_back = blocks_owned_by(pc, psp).size() == 2;
+        day.memory_back = blocks_beyond_program(pc, psp) == 0;
         pc.dos_exit(0);
     });
     expect_nothing_held(machine, psp);

@@ -1,5 +1,6 @@
 // Shared pieces of the robustness tests: machines with one sound device each, the demo's tune
-// in a program file, and the checks that a program left nothing behind.
+// in a program file and loaded as the demo loads it, and the checks that a program left
+// nothing behind.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,10 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo_main.h"
 #include "platform/dos_arena.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
-#include "sound/core/sound_state.h"
+#include "sound/core/sound.h"
 #include "tests/support/temporary_folder.h"
 
 enum class Card { SoundBlaster, UltraSound, None };
@@ -66,12 +68,20 @@ inline MachineConfig machine_config(Card card, const std::filesystem::path& fold
     return config;
 }
 
-// The demo's tune: 8,888 bytes, six samples, six patterns of four channels.
-inline std::vector<uint8_t> demo_tune() {
-    std::ifstream file(std::filesystem::path(FENWALDO_SOURCE_DIR) / "assets" / "tune.mod",
+// The bytes of a file in assets/.
+inline std::vector<uint8_t> asset_bytes(const char* name) {
+    std::ifstream file(std::filesystem::path(FENWALDO_SOURCE_DIR) / "assets" / name,
                        std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
+
+// The demo's tune: 8,888 bytes, six samples, six patterns of four channels.
+inline std::vector<uint8_t> demo_tune() {
+    return asset_bytes("tune.mod");
+}
+
+// Where the tests put the tune in the program file.
+constexpr uint32_t TUNE_OFFSET = 300;
 
 // Writes "FENWALDO.EXE" with `module` at `offset`; the bytes ahead of it are a hole in the
 // host file, so even the demo's large program region costs nothing.
@@ -80,6 +90,19 @@ inline void write_program_file(const TemporaryFolder& folder, const std::vector<
     std::ofstream file(folder.path() / "FENWALDO.EXE", std::ios::binary | std::ios::trunc);
     file.seekp(offset);
     file.write(reinterpret_cast<const char*>(module.data()), std::streamsize(module.size()));
+}
+
+// Gives memory back as the demo does, finds the device and loads the tune from TUNE_OFFSET;
+// returns the load code.
+inline uint16_t load_demo_tune(Pc& pc, SoundContext& sound) {
+    pc.dos_resize(pc.psp_segment(), PROGRAM_PARAGRAPHS);
+    sound_init(sound, INIT_QUIET);
+    return sound_load_module(sound, TUNE_OFFSET);
+}
+
+// The DOS blocks the program with PSP `psp` holds besides its environment and itself.
+inline size_t blocks_beyond_program(const Pc& pc, uint16_t psp) {
+    return blocks_owned_by(pc, psp).size() - 2;
 }
 
 // Files the host process has open.

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr uint32_t TUNE_OFFSET = 300;
-constexpr uint16_t KEPT_PARAGRAPHS = 16423;
-
 // One sample of `length` bytes, without a loop.
 std::vector<uint8_t> sample_file(uint16_t length) {
     std::vector<uint8_t> file(78, 0);
@@ -40,15 +37,13 @@ Reloaded reload(const std::vector<uint16_t>& slots, uint16_t length) {
     uint16_t psp = 0;
     machine.run([&](Pc& pc) {
         psp = pc.psp_segment();
-        pc.dos_resize(psp, KEPT_PARAGRAPHS);
         auto sound = std::make_unique<SoundContext>(pc);
-        sound_init(*sound, INIT_QUIET);
-        ASSERT_EQ(sound_load_module(*sound, TUNE_OFFSET), LOAD_OK);
+        ASSERT_EQ(load_demo_tune(pc, *sound), LOAD_OK);
         for (uint16_t slot : slots) reloaded.results.push_back(sound_load_sample(*sound, slot, 0));
-        reloaded.blocks_after_loads = blocks_owned_by(pc, psp).size() - 2;
+        reloaded.blocks_after_loads = blocks_beyond_program(pc, psp);
         sound_start(*sound, 0);
         sound_shutdown(*sound, 0);
-        reloaded.blocks_after_shutdown = blocks_owned_by(pc, psp).size() - 2;
+        reloaded.blocks_after_shutdown = blocks_beyond_program(pc, psp);
     });
     expect_nothing_held(machine, psp);
     return reloaded;
