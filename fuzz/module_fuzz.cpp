@@ -8,16 +8,13 @@
 // timer vector back and gives every DOS block back; when the program ends it holds no block
 // and the host has no file left open.
 #include <algorithm>
-#include <array>
 #include <memory>
-#include <optional>
-#include <span>
-#include <string>
 #include <vector>
 
 #include "demo/demo_main.h"
 #include "demo/scene_sequence.h"
 #include "demo/screen.h"
+#include "fuzz/fuzz_devices.h"
 #include "fuzz/promise.h"
 #include "fuzz/scratch_folder.h"
 #include "platform/dos_arena.h"
@@ -29,21 +26,6 @@ namespace {
 constexpr uint32_t MODULE_OFFSET = 100;  // program bytes ahead of the module
 constexpr uint64_t PLAYED_INTERRUPTS = 20'000;
 constexpr uint8_t TIMER_VECTOR = 8;
-
-struct Device {
-    uint8_t type;
-    std::optional<uint16_t> sound_blaster_port;
-    std::optional<uint16_t> gus_port;
-    const char* environment;
-    uint16_t refused_memory;  // the load code for memory this device cannot give
-    uint16_t divisor;         // of the timer while the tune plays
-};
-
-constexpr std::array<Device, 3> DEVICES = {{
-    {DEVICE_SB, 0x220, std::nullopt, "BLASTER=A220 I7 D1 T3", LOAD_NO_MEMORY, 120},
-    {DEVICE_GUS, std::nullopt, 0x240, "ULTRASND=240,1,1,11,7", LOAD_NO_GUS_MEMORY, 954},
-    {DEVICE_SILENT, std::nullopt, std::nullopt, "", LOAD_NO_MEMORY, 120},
-}};
 
 // A channel's volume comes from the module's sample records, whose byte is stored as it
 // stands, and is only ever lowered or raised as far as 64 from there.
@@ -68,7 +50,7 @@ void expect_song_in_range(const SoundState& s) {
     }
 }
 
-void play(Machine& machine, Pc& pc, const Device& device) {
+void play(Machine& machine, Pc& pc, const FuzzDevice& device) {
     pc.dos_resize(pc.psp_segment(), PROGRAM_PARAGRAPHS);  // as the demo gives memory back
     auto sound = std::make_unique<SoundContext>(pc);
     expect(sound_init(*sound, INIT_QUIET) == device.type);
@@ -101,25 +83,6 @@ void play(Machine& machine, Pc& pc, const Device& device) {
     pc.dos_exit(0);
 }
 
-void run_on(const Device& device, const ScratchFolder& folder) {
-    MachineConfig config;
-    config.dos_directory = folder.path();
-    config.standard_output = nullptr;
-    config.standard_error = nullptr;
-    config.sound_blaster_port = device.sound_blaster_port;
-    config.gus_port = device.gus_port;
-    config.gus_memory_kb = 256;  // the smallest card, so the refusal is within reach
-    if (*device.environment) config.environment = {device.environment};
-    Machine machine(config);
-    uint16_t psp = 0;
-    machine.run([&](Pc& pc) {
-        psp = pc.psp_segment();
-        play(machine, pc, device);
-    });
-    expect(!arena_blocks(machine).empty());
-    expect(blocks_owned_by(machine, psp).empty());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -129,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     folder.write("FENWALDO.EXE", program_file);
 
     const size_t host_files_before = host_open_files();
-    for (const Device& device : DEVICES) run_on(device, folder);
+    for (const FuzzDevice& device : FUZZ_DEVICES)
+        run_on(device, folder, [&](Machine& machine, Pc& pc) { play(machine, pc, device); });
     expect(host_open_files() == host_files_before);
     return 0;
 }

@@ -7,18 +7,18 @@
 // Promises: every load answers LOAD_OK or the card's memory refusal; playing stays inside the
 // tables; sound_shutdown gives every DOS block back; the program's end leaves nothing held and
 // the host no file open.
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <optional>
+#include <span>
 #include <vector>
 
 #include "demo/demo_main.h"
-#include "platform/dos_arena.h"
+#include "fuzz/fuzz_devices.h"
 #include "fuzz/promise.h"
 #include "fuzz/scratch_folder.h"
+#include "platform/dos_arena.h"
 #include "platform/machine.h"
 #include "sound/core/load_sample.h"
 #include "sound/core/sound.h"
@@ -31,19 +31,6 @@ constexpr int WALKED_SAMPLES = 4;
 constexpr uint16_t FIRST_SLOT = 32;
 constexpr uint16_t PLAYED_NOTE = 47;
 constexpr uint64_t PLAYED_INTERRUPTS = 5'000;
-
-struct Card {
-    uint8_t type;
-    std::optional<uint16_t> sound_blaster_port;
-    std::optional<uint16_t> gus_port;
-    const char* environment;
-    uint16_t refused_memory;
-};
-
-constexpr std::array<Card, 2> CARDS = {{
-    {DEVICE_SB, 0x220, std::nullopt, "BLASTER=A220 I7 D1 T3", LOAD_NO_MEMORY},
-    {DEVICE_GUS, std::nullopt, 0x240, "ULTRASND=240,1,1,11,7", LOAD_NO_GUS_MEMORY},
-}};
 
 std::vector<uint8_t> program_file() {
     std::ifstream tune(std::filesystem::path(FENWALDO_SOURCE_DIR) / "assets" / "tune.mod",
@@ -59,7 +46,8 @@ uint32_t header_length(const std::vector<uint8_t>& file, uint32_t offset) {
     return uint32_t(file[offset + 52] << 8 | file[offset + 53]);
 }
 
-void load_samples(Pc& pc, SoundContext& sound, const Card& card, const std::vector<uint8_t>& file) {
+void load_samples(Pc& pc, SoundContext& sound, const FuzzDevice& card,
+                  const std::vector<uint8_t>& file) {
     auto load = [&](uint16_t slot, uint32_t offset) {
         const uint16_t result = sound_load_sample(sound, slot, offset);
         if (result == LOAD_OK) return;
@@ -74,7 +62,7 @@ void load_samples(Pc& pc, SoundContext& sound, const Card& card, const std::vect
     if (!file.empty()) load(file[0], 0);
 }
 
-void play(Machine& machine, Pc& pc, const Card& card, const std::vector<uint8_t>& file) {
+void play(Machine& machine, Pc& pc, const FuzzDevice& card, const std::vector<uint8_t>& file) {
     pc.dos_resize(pc.psp_segment(), PROGRAM_PARAGRAPHS);
     auto sound = std::make_unique<SoundContext>(pc);
     SoundState& s = sound->state;
@@ -99,25 +87,6 @@ void play(Machine& machine, Pc& pc, const Card& card, const std::vector<uint8_t>
     pc.dos_exit(0);
 }
 
-void run_on(const Card& card, const ScratchFolder& folder, const std::vector<uint8_t>& file) {
-    MachineConfig config;
-    config.dos_directory = folder.path();
-    config.standard_output = nullptr;
-    config.standard_error = nullptr;
-    config.sound_blaster_port = card.sound_blaster_port;
-    config.gus_port = card.gus_port;
-    config.gus_memory_kb = 256;
-    config.environment = {card.environment};
-    Machine machine(config);
-    uint16_t psp = 0;
-    machine.run([&](Pc& pc) {
-        psp = pc.psp_segment();
-        play(machine, pc, card, file);
-    });
-    expect(!arena_blocks(machine).empty());
-    expect(blocks_owned_by(machine, psp).empty());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -128,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     folder.write("NON.IFF", file);
 
     const size_t host_files_before = host_open_files();
-    for (const Card& card : CARDS) run_on(card, folder, file);
+    for (const FuzzDevice& card : std::span(FUZZ_DEVICES).first(2))  // the two cards
+        run_on(card, folder, [&](Machine& machine, Pc& pc) { play(machine, pc, card, file); });
     expect(host_open_files() == host_files_before);
     return 0;
 }
