@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/modconv/convert.h"
+#include "tools/modconv/file_bytes.h"
 #include "tools/modconv/mod_writer.h"
 #include "tools/modconv/protracker_module.h"
 
@@ -23,19 +23,22 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
+[[noreturn]] void fail(const fs::path& path, const std::string& error) {
+    std::fprintf(stderr, "make_seeds: %s: %s\n", path.c_str(), error.c_str());
+    std::exit(1);
+}
+
 void write_seed(const fs::path& folder, const std::string& name, const Bytes& bytes) {
     fs::create_directories(folder);
-    std::ofstream file(folder / name, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!file) {
-        std::fprintf(stderr, "make_seeds: cannot write %s\n", (folder / name).c_str());
-        std::exit(1);
-    }
+    std::string error;
+    if (!modconv::write_file_bytes(folder / name, bytes, error)) fail(folder / name, error);
 }
 
 Bytes read_file(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), {});
+    std::string error;
+    std::optional<Bytes> bytes = modconv::read_file_bytes(path, error);
+    if (!bytes) fail(path, error);
+    return *bytes;
 }
 
 // --- Modules.
@@ -89,10 +92,7 @@ void make_module_seeds(const fs::path& corpus, const fs::path& repository) {
                                       std::pair{"eight-channels.fen", eight_bytes}}) {
         modconv::ConversionReport report;
         const auto native = modconv::convert_protracker(bytes, report);
-        if (!native) {
-            std::fprintf(stderr, "make_seeds: %s: %s\n", name, report.error.c_str());
-            std::exit(1);
-        }
+        if (!native) fail(name, report.error);
         write_seed(corpus / "module", name, *native);
     }
     write_seed(corpus / "module", "tune.fen", read_file(repository / "assets" / "tune.mod"));
