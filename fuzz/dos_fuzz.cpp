@@ -113,6 +113,11 @@ class Session {
         for (int steps = 0; steps < 256 && input_.remaining_bytes() > 0; ++steps) step();
     }
 
+    // No DOS call has touched a block's bytes but the reads aimed into it.
+    void check_blocks() {
+        for (const auto& [segment, block] : blocks_) check_block(segment, block);
+    }
+
     bool arena_intact() const { return arena_intact_; }
     uint16_t psp() const { return psp_; }
 
@@ -415,13 +420,6 @@ class Session {
         arena_intact_ = false;
     }
 
-  public:
-    // No DOS call has touched a block's bytes but the reads aimed into it.
-    void check_blocks() {
-        for (const auto& [segment, block] : blocks_) check_block(segment, block);
-    }
-
-  private:
     void check_one_block() {
         if (blocks_.empty()) return;
         const auto& [segment, block] = pick_block();
@@ -439,7 +437,6 @@ class Session {
             expect(block.bytes[i] < 0 || memory[i] == block.bytes[i]);
     }
 
-  private:
     Machine& pc_;
     FuzzedDataProvider& input_;
     std::array<Handle, DosFiles::HANDLE_COUNT> handles_{};
