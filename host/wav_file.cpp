@@ -5,17 +5,20 @@
 #include <stdexcept>
 #include <string>
 
-WavFile::WavFile(const std::filesystem::path& path, int rate_hz)
-    : path_(path), resampler_(rate_hz) {
+SNDFILE* create_wav(const std::filesystem::path& path, int rate_hz, int channels, int encoding) {
     SF_INFO info{};
     info.samplerate = rate_hz;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    file_ = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file_ == nullptr) {
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | encoding;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr) {
         throw std::runtime_error("cannot create " + path.string() + ": " + sf_strerror(nullptr));
     }
+    return file;
 }
+
+WavFile::WavFile(const std::filesystem::path& path, int rate_hz)
+    : file_(create_wav(path, rate_hz, 2, SF_FORMAT_PCM_16)), path_(path), resampler_(rate_hz) {}
 
 WavFile::~WavFile() {
     sf_close(file_);

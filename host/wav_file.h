@@ -12,6 +12,10 @@
 #include "host/audio_source.h"
 #include "host/resampler.h"
 
+// Creates the WAV file `path` for writing, SF_FORMAT_WAV | `encoding` (one of sndfile's
+// SF_FORMAT_PCM_*); throws std::runtime_error naming the file when it cannot be created.
+SNDFILE* create_wav(const std::filesystem::path& path, int rate_hz, int channels, int encoding);
+
 class WavFile {
   public:
     static constexpr int DEFAULT_RATE_HZ = 44100;

@@ -5,19 +5,13 @@
 #include <stdexcept>
 #include <string>
 
-DacWavFile::DacWavFile(const std::filesystem::path& path, int rate_hz) : path_(path) {
-    SF_INFO info{};
-    info.samplerate = rate_hz;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
-    file_ = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file_ == nullptr) {
-        throw std::runtime_error("cannot create " + path.string() + ": " + sf_strerror(nullptr));
-    }
-}
+#include "host/wav_file.h"
+
+DacWavFile::DacWavFile(const std::filesystem::path& path, int rate_hz)
+    : file_(create_wav(path, rate_hz, 1, SF_FORMAT_PCM_U8)), path_(path) {}
 
 DacWavFile::~DacWavFile() {
-    if (file_ != nullptr) sf_close(file_);
+    sf_close(file_);
 }
 
 void DacWavFile::write(std::span<const uint8_t> samples) {
