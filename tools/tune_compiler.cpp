@@ -6,25 +6,19 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tools/modconv/module_writer.h"
+#include "tools/modconv/native_module.h"
+
 namespace {
 
-constexpr size_t HEADER_BYTES = 1084;
+using modconv::PatternCell;
+
 constexpr int CHANNELS = 4;
-constexpr int ROWS = 64;
+constexpr int ROWS = modconv::ROWS_PER_PATTERN;
 constexpr int LOWEST_PLAYABLE_INDEX = 0;
 constexpr int HIGHEST_PLAYABLE_INDEX = 59;  // the software mixer's pitch table ends here
-constexpr uint8_t NO_NOTE = 0xFF;
-constexpr uint8_t PORTA_TARGET_BASE = 20;
-constexpr uint8_t PORTA_CONTINUE = 255;
 
-struct Cell {
-    uint8_t instrument = 0;
-    uint8_t note = NO_NOTE;
-    uint8_t command = 0;
-    uint8_t parameter = 0;
-};
-
-using Pattern = std::array<std::array<Cell, CHANNELS>, ROWS>;
+using Pattern = std::array<std::array<PatternCell, CHANNELS>, ROWS>;
 
 struct Sample {
     const Voice* voice = nullptr;
@@ -65,7 +59,7 @@ struct Parser {
         return uint8_t(index);
     }
 
-    void parse_cell(const std::string& text, int channel, Cell& cell) {
+    void parse_cell(const std::string& text, int channel, PatternCell& cell) {
         std::istringstream in(text);
         std::string note, instrument, effect, extra;
         in >> note >> instrument >> effect >> extra;
@@ -82,9 +76,10 @@ struct Parser {
             size_t colon = effect.find(':');
             if (colon == std::string::npos) fail("a slide needs ':' and a speed");
             std::string target = effect.substr(1, colon - 1);
-            cell.command = target.empty()
-                               ? PORTA_CONTINUE
-                               : uint8_t(PORTA_TARGET_BASE + note_index(target, channel));
+            cell.command =
+                target.empty()
+                    ? modconv::COMMAND_TONE_PORTA_CONTINUE
+                    : uint8_t(modconv::COMMAND_TONE_PORTA_TARGET + note_index(target, channel));
             cell.parameter = uint8_t(number(effect.substr(colon + 1), 16));
             return;
         }
@@ -152,11 +147,6 @@ struct Parser {
     }
 };
 
-void put_word_big_endian(Bytes& out, size_t at, size_t value) {
-    out[at] = uint8_t(value >> 8);
-    out[at + 1] = uint8_t(value);
-}
-
 }  // namespace
 
 int semitone_of(const std::string& note) {
@@ -183,37 +173,27 @@ Bytes compile_tune(const std::string& listing, const std::vector<Voice>& voices)
             throw std::runtime_error("the order list names a missing pattern");
     }
 
-    Bytes module(HEADER_BYTES);
-    std::copy(parser.title.begin(), parser.title.end(), module.begin());
-    Bytes sample_data;
+    modconv::NativeModule module;
+    std::copy(parser.title.begin(), parser.title.end(), module.title.begin());
     for (const auto& [n, sample] : parser.samples) {
         const Voice& voice = *sample.voice;
-        size_t record = 20 + 30 * size_t(n - 1);
-        std::copy(voice.name.begin(), voice.name.end(), module.begin() + long(record));
-        put_word_big_endian(module, record + 22, voice.data.size() / 2);
-        module[record + 25] = sample.volume;
-        put_word_big_endian(module, record + 26, voice.loop_start / 2);
-        put_word_big_endian(module, record + 28, voice.loop_length / 2);
+        modconv::NativeSample& record = module.samples[size_t(n - 1)];
+        std::copy(voice.name.begin(), voice.name.end(), record.name.begin());
+        record.length_words = uint16_t(voice.data.size() / 2);
+        record.volume = sample.volume;
+        record.loop_start_words = uint16_t(voice.loop_start / 2);
+        record.loop_length_words = uint16_t(voice.loop_length / 2);
+        record.data = voice.data;
     }
-    for (int n = 1; n <= 31; ++n) {  // sample data in sample order
-        auto sample = parser.samples.find(n);
-        if (sample != parser.samples.end())
-            sample_data.insert(sample_data.end(), sample->second.voice->data.begin(),
-                               sample->second.voice->data.end());
-    }
-    module[950] = uint8_t(parser.order.size());
-    module[951] = '4';
-    for (size_t i = 0; i < parser.order.size(); ++i) module[952 + i] = uint8_t(parser.order[i]);
-    for (const Pattern& pattern : parser.patterns) {
-        for (const auto& row : pattern) {
-            for (const Cell& cell : row) {
-                module.insert(module.end(),
-                              {cell.instrument, cell.note, cell.command, cell.parameter});
-            }
+    module.song_length = uint8_t(parser.order.size());
+    for (size_t i = 0; i < parser.order.size(); ++i) module.orders[i] = uint8_t(parser.order[i]);
+    module.resize_patterns(int(parser.patterns.size()));
+    for (int p = 0; p < module.pattern_count; ++p) {
+        for (int row = 0; row < ROWS; ++row) {
+            for (int channel = 0; channel < CHANNELS; ++channel)
+                module.cell(p, row, channel) =
+                    parser.patterns[size_t(p)][size_t(row)][size_t(channel)];
         }
     }
-    module.insert(module.end(), sample_data.begin(), sample_data.end());
-    uint32_t total = uint32_t(module.size());
-    for (int i = 0; i < 4; ++i) module[1080 + size_t(i)] = uint8_t(total >> (8 * i));
-    return module;
+    return modconv::write_native_module(module);
 }
