@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tools/modconv/byte_order.h"
+
 namespace modconv {
 
 namespace {
@@ -10,11 +12,6 @@ namespace {
 constexpr size_t TAG_OFFSET = 1080;
 constexpr size_t SAMPLE_RECORD_SIZE = 30;
 constexpr size_t CELL_SIZE = 4;
-
-// All offsets below are checked against the header size before use.
-uint16_t be16(std::span<const uint8_t> b, size_t at) {
-    return static_cast<uint16_t>((b[at] << 8) | b[at + 1]);
-}
 
 bool tag_is(const std::array<char, 4>& tag, const char* text) {
     return std::memcmp(tag.data(), text, 4) == 0;

@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
+#include "tools/modconv/byte_order.h"
 #include "tools/modconv/mod_reader.h"
 
 namespace modconv {
 
 namespace {
-
-void put_be16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-    out[at] = static_cast<uint8_t>(value >> 8);
-    out[at + 1] = static_cast<uint8_t>(value);
-}
 
 void put_cell(std::vector<uint8_t>& out, const TrackerCell& c) {
     out.push_back(static_cast<uint8_t>((c.instrument & 0xF0) | ((c.period >> 8) & 0x0F)));

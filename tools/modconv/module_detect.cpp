@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tools/modconv/byte_order.h"
 #include "tools/modconv/mod_reader.h"
 #include "tools/modconv/native_module.h"
 
@@ -10,8 +11,7 @@ namespace modconv {
 ModuleKind detect_module_kind(std::span<const uint8_t> b) {
     if (b.size() >= NATIVE_HEADER_SIZE) {
         const uint8_t marker = b[NATIVE_MARKER_OFFSET];
-        uint32_t total = 0;
-        for (size_t i = 0; i < 4; ++i) total |= uint32_t{b[NATIVE_LENGTH_OFFSET + i]} << (8 * i);
+        const uint32_t total = le32(b, NATIVE_LENGTH_OFFSET);
         if ((marker == '4' || marker == '8') && total >= NATIVE_HEADER_SIZE && total <= b.size()) {
             return ModuleKind::Native;
         }

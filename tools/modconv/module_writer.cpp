@@ -2,16 +2,9 @@
 
 #include <algorithm>
 
+#include "tools/modconv/byte_order.h"
+
 namespace modconv {
-
-namespace {
-
-void put_be16(std::vector<uint8_t>& out, size_t at, uint16_t value) {
-    out[at] = static_cast<uint8_t>(value >> 8);
-    out[at + 1] = static_cast<uint8_t>(value);
-}
-
-}  // namespace
 
 std::vector<uint8_t> write_native_module(const NativeModule& m) {
     std::vector<uint8_t> out(NATIVE_HEADER_SIZE, 0);
@@ -39,9 +32,7 @@ std::vector<uint8_t> write_native_module(const NativeModule& m) {
         out.resize(out.size() + (length - stored), 0);
     }
 
-    const auto total = static_cast<uint32_t>(out.size());
-    for (size_t i = 0; i < 4; ++i)
-        out[NATIVE_LENGTH_OFFSET + i] = static_cast<uint8_t>(total >> (8 * i));
+    put_le32(out, NATIVE_LENGTH_OFFSET, static_cast<uint32_t>(out.size()));
     return out;
 }
 

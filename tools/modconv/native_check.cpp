@@ -2,20 +2,9 @@
 
 #include <algorithm>
 
+#include "tools/modconv/byte_order.h"
+
 namespace modconv {
-
-namespace {
-
-uint16_t be16(std::span<const uint8_t> b, size_t at) {
-    return static_cast<uint16_t>((b[at] << 8) | b[at + 1]);
-}
-
-uint32_t le32(std::span<const uint8_t> b, size_t at) {
-    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
-           uint32_t{b[at + 3]} << 24;
-}
-
-}  // namespace
 
 std::optional<NativeModule> read_native_module(std::span<const uint8_t> b, std::string& error) {
     if (b.size() < NATIVE_HEADER_SIZE) {
