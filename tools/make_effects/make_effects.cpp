@@ -5,20 +5,9 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
 
+#include "tools/asset_file.h"
 #include "tools/make_effects/sample_file.h"
-
-namespace {
-
-void write(const std::filesystem::path& path, const void* bytes, size_t count) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(bytes), std::streamsize(count));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -29,10 +18,9 @@ int main(int argc, char** argv) {
         const std::filesystem::path output = argv[1];
         std::filesystem::create_directories(output);
         const std::vector<EffectVoice> voices = synthesise_effects();
-        const std::vector<uint8_t> file = build_sample_file(voices);
         const std::string index = build_sample_index(voices);
-        write(output / "NON.IFF", file.data(), file.size());
-        write(output / "effect_samples.h", index.data(), index.size());
+        write_file(output / "NON.IFF", build_sample_file(voices));
+        write_file(output / "effect_samples.h", Bytes(index.begin(), index.end()));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_effects: %s\n", error.what());
         return 1;

@@ -3,22 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "assets/effect_samples.h"
+#include "tools/asset_file.h"
 #include "tools/make_effects/sample_file.h"
 
 namespace {
 
 const std::filesystem::path ASSETS = std::filesystem::path(FENWALDO_SOURCE_DIR) / "assets";
-
-std::string read_all(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 uint16_t big_endian_word(const std::string& file, size_t at) {
     return uint16_t(uint8_t(file[at]) << 8 | uint8_t(file[at + 1]));
@@ -27,14 +21,14 @@ uint16_t big_endian_word(const std::string& file, size_t at) {
 TEST(EffectFile, TheCommittedFilesAreWhatTheToolMakes) {
     const std::vector<EffectVoice> voices = synthesise_effects();
     const std::vector<uint8_t> file = build_sample_file(voices);
-    EXPECT_EQ(read_all(ASSETS / "NON.IFF"), std::string(file.begin(), file.end()))
+    EXPECT_EQ(read_text_file(ASSETS / "NON.IFF"), std::string(file.begin(), file.end()))
         << "run the regenerate-effects target";
-    EXPECT_EQ(read_all(ASSETS / "effect_samples.h"), build_sample_index(voices))
+    EXPECT_EQ(read_text_file(ASSETS / "effect_samples.h"), build_sample_index(voices))
         << "run the regenerate-effects target";
 }
 
 TEST(EffectFile, EachIndexEntryNamesAHeaderTheLoaderReads) {
-    const std::string file = read_all(ASSETS / "NON.IFF");
+    const std::string file = read_text_file(ASSETS / "NON.IFF");
     size_t expected_offset = 0;
     for (const EffectSample& sample : EFFECT_SAMPLES) {
         SCOPED_TRACE(std::string(sample.name));
