@@ -66,7 +66,6 @@ NativeSample convert_sample(const TrackerSample& s, ConversionReport& report) {
     if (length > MAX_SAMPLE_BYTES) {
         report.add(Approximation::SampleCut);
         length = MAX_SAMPLE_BYTES;
-        if (loop_start >= length) loop_length = 0;
         loop_length = std::min(loop_length, length - std::min(loop_start, length));
     }
     if (loop_length <= 2 * NO_LOOP_WORDS) loop_length = 0;
