@@ -133,10 +133,6 @@ NativeModule convert_tracker_module(const TrackerModule& in, ConversionReport& r
         report.note(std::to_string(unused) + (unused == 1 ? " pattern" : " patterns") +
                     " outside the song kept");
     }
-    // Order entries past the song length are kept only where they name a stored pattern.
-    for (size_t i = in.song_length; i < out.orders.size(); ++i) {
-        if (out.orders[i] >= out.pattern_count) out.orders[i] = 0;
-    }
     return out;
 }
 

@@ -27,7 +27,8 @@ inline std::optional<std::vector<uint8_t>> convert_protracker(
     return convert_protracker(std::span<const uint8_t>(input), report, options);
 }
 
-// The steps on their own, for tests and tools.
+// The steps on their own, for tests and tools. The module is taken as read_tracker_module
+// gives it: every order entry names a stored pattern.
 NativeModule convert_tracker_module(const TrackerModule& module, ConversionReport& report);
 NativeSample convert_sample(const TrackerSample& sample, ConversionReport& report);
 
