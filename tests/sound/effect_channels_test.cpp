@@ -11,6 +11,7 @@
 #include "sound/core/detection.h"
 #include "sound/drivers/gus_driver.h"
 #include "sound/drivers/mixer.h"
+#include "sound/replay/note_steps.h"
 #include "tests/sound/gus_replay_fixture.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/gf1_log.h"
@@ -20,12 +21,6 @@ namespace {
 using Ops = std::vector<std::string>;
 constexpr uint16_t DSP = 0x220 + 0x0C;
 
-// The step table as the first start converts it: 0..59 are steps, index 47 is 214.
-void convert_steps(SoundState& s) {
-    for (uint32_t& step : s.note_step_table) step <<= 8;
-    for (int i = 0; i < 60; ++i) s.note_step_table[i] /= 10'000;
-}
-
 struct SoundBlasterEffects : ::testing::Test {
     FakePc pc;
     SoundContext sound{pc};
@@ -33,7 +28,7 @@ struct SoundBlasterEffects : ::testing::Test {
 
     SoundBlasterEffects() {
         s.device_type = DEVICE_SB;
-        convert_steps(s);
+        convert_note_steps(sound);  // as the first start leaves it: index 47 is 214
         for (uint16_t n = 1; n < 5; ++n) {
             s.sample_length[n] = uint16_t(1000 * n);
             s.sample_loop_start[n] = uint16_t(10 * n);
