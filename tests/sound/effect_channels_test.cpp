@@ -13,6 +13,7 @@
 #include "sound/drivers/mixer.h"
 #include "sound/replay/note_steps.h"
 #include "tests/sound/gus_replay_fixture.h"
+#include "tests/support/dac_output.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/gf1_log.h"
 
@@ -198,14 +199,7 @@ struct MixedEffects : SoundBlasterEffects {
         s.sample_loop_length[number] = 0;
     }
 
-    uint8_t written_sample() const {
-        const std::vector<PortAccess> w = pc.writes();
-        for (size_t i = w.size(); i-- > 1;)
-            if (w[i].port == DSP && w[i - 1].port == DSP && w[i - 1].value == DSP_DIRECT_OUTPUT)
-                return uint8_t(w[i].value);
-        ADD_FAILURE() << "no direct-output command written";
-        return 0;
-    }
+    uint8_t written_sample() const { return last_direct_output(pc, DSP); }
 };
 
 }  // namespace

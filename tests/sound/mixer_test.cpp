@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/support/dac_output.h"
 #include "tests/support/fake_pc.h"
 
 namespace {
@@ -71,14 +72,7 @@ struct MixerTest : ::testing::Test {
     }
 
     // The data byte of the direct-output command of the last interrupt.
-    uint8_t written_sample() {
-        std::vector<PortAccess> w = pc.writes();
-        for (size_t i = w.size(); i-- > 1;)
-            if (w[i].port == DSP && w[i - 1].port == DSP && w[i - 1].value == DSP_DIRECT_OUTPUT)
-                return uint8_t(w[i].value);
-        ADD_FAILURE() << "no direct-output command written";
-        return 0;
-    }
+    uint8_t written_sample() const { return last_direct_output(pc, DSP); }
 
     size_t count(Kind kind, uint16_t port) const {
         return size_t(

@@ -1,0 +1,34 @@
+// What reached the Sound Blaster's DAC: from a fake's port log, or from the emulated card.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/sound_blaster.h"
+#include "sound/drivers/mixer.h"
+#include "tests/support/fake_pc.h"
+
+// The data byte of the last direct-output command written to the DSP's port `dsp`.
+inline uint8_t last_direct_output(const FakePc& pc, uint16_t dsp) {
+    const std::vector<PortAccess> w = pc.writes();
+    for (size_t i = w.size(); i-- > 1;)
+        if (w[i].port == dsp && w[i - 1].port == dsp && w[i - 1].value == DSP_DIRECT_OUTPUT)
+            return uint8_t(w[i].value);
+    ADD_FAILURE() << "no direct-output command written";
+    return 0;
+}
+
+// The DAC values taken `period` after the value before them: those of one timer rate.
+inline std::vector<uint8_t> samples_at_period(const DacOutput& output, VirtualTime period) {
+    std::vector<uint8_t> samples;
+    size_t first = 0;
+    for (const DacRun& run : output.runs) {
+        if (run.period == period)
+            samples.insert(samples.end(), output.samples.begin() + long(first),
+                           output.samples.begin() + long(first + run.count));
+        first += run.count;
+    }
+    return samples;
+}
