@@ -12,6 +12,7 @@
 #include "sound/core/sound.h"
 #include "sound/drivers/effect_channels.h"
 #include "sound/drivers/mixer.h"
+#include "tests/support/dac_output.h"
 #include "tests/support/module_builder.h"
 #include "tests/support/temporary_folder.h"
 
@@ -81,15 +82,8 @@ TEST_F(EffectsOnMachine, SoundBlaster) {
     ASSERT_EQ(device, DEVICE_SB);
     EXPECT_EQ(load_result, LOAD_OK);
 
-    std::vector<uint8_t> samples;
-    DacOutput output = machine.sound_blaster()->take_output();
-    size_t first = 0;
-    for (const DacRun& run : output.runs) {
-        if (run.period == MIXER_PERIOD)
-            samples.insert(samples.end(), output.samples.begin() + long(first),
-                           output.samples.begin() + long(first + run.count));
-        first += run.count;
-    }
+    const std::vector<uint8_t> samples =
+        samples_at_period(machine.sound_blaster()->take_output(), MIXER_PERIOD);
     // b = 100 at volume 63 is 98: the effects average (226 + 3 x 128) >> 2 = 152, halved with
     // the (silent) music's 128: 140.
     const auto effect = std::find(samples.begin(), samples.end(), 140);

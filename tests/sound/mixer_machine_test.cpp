@@ -8,6 +8,7 @@
 #include "platform/sound_blaster.h"
 #include "sound/core/sound.h"
 #include "sound/drivers/mixer.h"
+#include "tests/support/dac_output.h"
 #include "tests/support/module_builder.h"
 #include "tests/support/temporary_folder.h"
 
@@ -57,16 +58,8 @@ struct MixerOnMachine : ::testing::Test {
             row_after = sound.state.current_row;
             mixer_remove(sound, 0);
         });
-        if (SoundBlaster* card = machine.sound_blaster()) {
-            DacOutput output = card->take_output();
-            size_t first = 0;
-            for (const DacRun& run : output.runs) {
-                if (run.period == MIXER_PERIOD)
-                    samples.insert(samples.end(), output.samples.begin() + long(first),
-                                   output.samples.begin() + long(first + run.count));
-                first += run.count;
-            }
-        }
+        if (SoundBlaster* card = machine.sound_blaster())
+            samples = samples_at_period(card->take_output(), MIXER_PERIOD);
     }
 };
 
