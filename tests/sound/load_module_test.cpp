@@ -32,12 +32,6 @@ struct Loader : ::testing::Test {
         s.device_type = device;
         return sound_load_module(sound, offset);
     }
-
-    // A block's bytes by linear address: blocks may be larger than one 64 KB segment.
-    std::vector<uint8_t> block_bytes(uint16_t segment, size_t count) const {
-        const uint8_t* start = pc.memory() + Pc::linear(segment, 0);
-        return {start, start + count};
-    }
 };
 
 std::vector<uint8_t> pattern_bytes(const ModuleBuilder& module, size_t patterns) {
@@ -65,13 +59,14 @@ TEST_F(Loader, PresentationTuneOnTheSoundBlaster) {
     EXPECT_EQ(s.sample_loop_length[2], 280);
     EXPECT_EQ(s.sample_loop_length[12], 2);
 
-    EXPECT_EQ(block_bytes(s.pattern_segment, 6144), pattern_bytes(module, 6));
+    EXPECT_EQ(pc.block_bytes(s.pattern_segment, 6144), pattern_bytes(module, 6));
     ASSERT_EQ(pc.allocated_segments.size(), 7u);
     for (int k = 1; k <= 31; ++k) {
         bool present = s.sample_length[k] != 0;
         EXPECT_EQ(s.sample_allocated[k], present ? 1 : 0) << k;
         if (present) {
-            EXPECT_EQ(block_bytes(s.sample_segment[k], s.sample_length[k]), module.sample_bytes(k))
+            EXPECT_EQ(pc.block_bytes(s.sample_segment[k], s.sample_length[k]),
+                      module.sample_bytes(k))
                 << k;
         }
     }
@@ -90,7 +85,7 @@ TEST_F(Loader, SilentDeviceLoadsThePatternsOnly) {
     ModuleBuilder module = presentation_like();
     ASSERT_EQ(load(module, DEVICE_SILENT), LOAD_OK);
     EXPECT_EQ(pc.allocated_segments.size(), 1u);
-    EXPECT_EQ(block_bytes(s.pattern_segment, 6144), pattern_bytes(module, 6));
+    EXPECT_EQ(pc.block_bytes(s.pattern_segment, 6144), pattern_bytes(module, 6));
     EXPECT_TRUE(std::all_of(s.sample_allocated.begin(), s.sample_allocated.end(),
                             [](uint16_t a) { return a == 0; }));
     EXPECT_EQ(s.sample_length[1], 400) << "the tables are filled all the same";
@@ -106,7 +101,7 @@ TEST_F(Loader, EightChannelsAndPatternDataBeyond64K) {
     EXPECT_EQ(s.channel_count_x2, 16);
     EXPECT_EQ(s.pattern_data_size, 81920u);
     EXPECT_EQ(s.row_pointer, 2048u);
-    EXPECT_EQ(block_bytes(s.pattern_segment, 81920), pattern_bytes(module, 40));
+    EXPECT_EQ(pc.block_bytes(s.pattern_segment, 81920), pattern_bytes(module, 40));
 
     std::vector<uint16_t> expected = {1084};
     expected.insert(expected.end(), 80, 1024);

@@ -53,11 +53,6 @@ struct SampleLoader : ::testing::Test {
     SoundState& s = sound.state;
 
     void install(const SampleFile& file) { pc.files["NON.IFF"] = file.bytes; }
-
-    std::vector<uint8_t> block_bytes(uint16_t segment, size_t count) const {
-        const uint8_t* start = pc.memory() + Pc::linear(segment, 0);
-        return {start, start + count};
-    }
 };
 
 std::vector<uint8_t> expected_bytes(uint8_t tag, size_t count) {
@@ -87,8 +82,8 @@ TEST_F(SampleLoader, SoundBlasterSlotTables) {
     EXPECT_EQ(s.sample_segment[63], pc.allocated_segments[1]);
     EXPECT_EQ(pc.allocated_segments[1] - pc.allocated_segments[0] - 1, 300 / 16 + 1)
         << "length / 16 + 1 paragraphs";
-    EXPECT_EQ(block_bytes(s.sample_segment[32], 300), expected_bytes(1, 300));
-    EXPECT_EQ(block_bytes(s.sample_segment[63], 40), expected_bytes(2, 40));
+    EXPECT_EQ(pc.block_bytes(s.sample_segment[32], 300), expected_bytes(1, 300));
+    EXPECT_EQ(pc.block_bytes(s.sample_segment[63], 40), expected_bytes(2, 40));
     EXPECT_EQ(pc.read_counts, (std::vector<uint16_t>{78, 300, 78, 40}));
     EXPECT_EQ(pc.open_file_count(), 0u);
 }
@@ -147,7 +142,7 @@ TEST_F(SampleLoader, OffsetsBeyond64KSeekWithBothWords) {
     s.device_type = DEVICE_SB;
     ASSERT_EQ(sound_load_sample(sound, 34, file.offsets[1]), LOAD_OK);
     EXPECT_EQ(s.sample_length[34], 30);
-    EXPECT_EQ(block_bytes(s.sample_segment[34], 30), expected_bytes(2, 30));
+    EXPECT_EQ(pc.block_bytes(s.sample_segment[34], 30), expected_bytes(2, 30));
 }
 
 TEST_F(SampleLoader, FileErrors) {

@@ -50,6 +50,12 @@ class FakePc : public Pc {
     std::vector<FarPtr> interrupt_calls;
 
     size_t open_file_count() const { return open_files_.size(); }
+    // `count` bytes of memory from segment:0 on, read straight through: a DOS block may be
+    // larger than one 64 KB segment.
+    std::vector<uint8_t> block_bytes(uint16_t segment, size_t count) const {
+        const uint8_t* start = memory() + linear(segment, 0);
+        return {start, start + count};
+    }
 
     // Only the port writes, in order.
     std::vector<PortAccess> writes() const;
