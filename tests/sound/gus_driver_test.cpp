@@ -16,7 +16,6 @@ namespace {
 
 using Ops = std::vector<std::string>;
 constexpr uint16_t BASE = 0x240;
-constexpr FarPtr BIOS_TIMER = {0xFEA5, 0xF000};  // what the fake's vector 8 holds
 
 struct GusDriver : ::testing::Test {
     FakePc pc;
@@ -44,7 +43,7 @@ TEST_F(GusDriver, InstallResetsTheCardSetsRowTimingAndHooksTheTimerAt954) {
     EXPECT_EQ(std::count(got.begin(), got.end(), "4C=07"), 1);
     EXPECT_EQ((Ops(got.end() - 3, got.end())), (Ops{"out 0043=36", "out 0040=BA", "out 0040=03"}));
     EXPECT_EQ(pc.get_vector(8), gus_handler_address(sound));
-    EXPECT_EQ(s.old_timer_vector, BIOS_TIMER);
+    EXPECT_EQ(s.old_timer_vector, FakePc::BIOS_TIMER);
     EXPECT_TRUE(pc.interrupt_flag);
     EXPECT_EQ(s.row_length, 150u);
     EXPECT_EQ(s.row_countdown, 150u);
@@ -66,7 +65,7 @@ TEST_F(GusDriver, ASecondInstallDoesNothing) {
     pc.clear_log();
     gus_install(sound, 0);
     EXPECT_TRUE(pc.accesses.empty());
-    EXPECT_EQ(s.old_timer_vector, BIOS_TIMER);
+    EXPECT_EQ(s.old_timer_vector, FakePc::BIOS_TIMER);
 }
 
 // Every 17th interrupt goes to the previous handler, which acknowledges it itself; the
@@ -81,7 +80,7 @@ TEST_F(GusDriver, EverySeventeenthInterruptIsHandedOverWithoutAnAcknowledge) {
     pc.deliver_interrupt(8);
     EXPECT_EQ(end_of_interrupts(), 16);
     ASSERT_EQ(pc.interrupt_calls.size(), 1u);
-    EXPECT_EQ(pc.interrupt_calls[0], BIOS_TIMER);
+    EXPECT_EQ(pc.interrupt_calls[0], FakePc::BIOS_TIMER);
     EXPECT_EQ(s.gus_chain_countdown, 17);
     for (int i = 0; i < 17; ++i) pc.deliver_interrupt(8);
     EXPECT_EQ(pc.interrupt_calls.size(), 2u);
@@ -122,7 +121,7 @@ TEST_F(GusDriver, RemoveRestoresTheTimerAndVectorFirstThenResetsTheCard) {
     const Ops got = ops();
     EXPECT_EQ((Ops(got.begin(), got.begin() + 4)),
               (Ops{"out 0043=36", "out 0040=00", "out 0040=00", "4C=00"}));
-    EXPECT_EQ(pc.get_vector(8), BIOS_TIMER);
+    EXPECT_EQ(pc.get_vector(8), FakePc::BIOS_TIMER);
 }
 
 TEST_F(GusDriver, RemoveKeepingTheSetUpStopsTheVoicesOnly) {
@@ -137,7 +136,7 @@ TEST_F(GusDriver, RemoveKeepingTheSetUpStopsTheVoicesOnly) {
 TEST_F(GusDriver, RemoveWithoutInstallOnlyResetsTheCard) {
     gus_remove(sound, 0);
     EXPECT_EQ(ops().front(), "4C=00");
-    EXPECT_EQ(pc.get_vector(8), BIOS_TIMER);
+    EXPECT_EQ(pc.get_vector(8), FakePc::BIOS_TIMER);
 }
 
 // A heavy row: eight channels each start a note and set its volume, and four sound effects

@@ -248,7 +248,7 @@ TEST_F(MixerTest, SilentDeviceTouchesNoDspPortAndLeavesRequestsPending) {
 }
 
 TEST_F(MixerTest, Every548thInterruptGoesToThePreviousHandlerWithoutEoi) {
-    s.old_timer_vector = {0xFEA5, 0xF000};
+    s.old_timer_vector = FakePc::BIOS_TIMER;
     s.joystick_state = 1;  // present: the second poll samples (writes the game port)
     s.joystick_poll_toggle = 1;
     s.device_type = DEVICE_SILENT;
@@ -260,7 +260,7 @@ TEST_F(MixerTest, Every548thInterruptGoesToThePreviousHandlerWithoutEoi) {
     pc.clear_log();
     mixer_timer_isr(sound);
     ASSERT_EQ(pc.interrupt_calls.size(), 1u);
-    EXPECT_EQ(pc.interrupt_calls[0], (FarPtr{0xFEA5, 0xF000}));
+    EXPECT_EQ(pc.interrupt_calls[0], FakePc::BIOS_TIMER);
     EXPECT_EQ(count(Kind::Out, 0x20), 0u) << "the previous handler sends its own EOI";
     EXPECT_EQ(count(Kind::Out, 0x201), 1u) << "joystick_poll ran after the hand-over";
     EXPECT_EQ(s.mixer_chain_countdown, MIXER_CHAIN_INTERVAL);
@@ -313,7 +313,7 @@ TEST_F(MixerTest, InstallPreparesTimingHooksTheVectorThenSpeedsUpTheTimer) {
     EXPECT_EQ(s.row_length, 1200u);
     EXPECT_EQ(s.row_countdown, 1200u);
     EXPECT_EQ(s.tick_interval, 200);
-    EXPECT_EQ(s.old_timer_vector, (FarPtr{0xFEA5, 0xF000}));
+    EXPECT_EQ(s.old_timer_vector, FakePc::BIOS_TIMER);
     EXPECT_EQ(pc.get_vector(8), mixer_handler_address(sound));
     const std::vector<PortAccess> expected = {
         {Kind::In, DSP, 0x7F},   {Kind::Out, DSP, DSP_SPEAKER_ON}, {Kind::Out, 0x43, 0x36},
@@ -338,7 +338,7 @@ TEST_F(MixerTest, ASecondInstallDoesNothingAndTheTableIsConvertedOnce) {
     pc.clear_log();
     mixer_install(sound, 0);
     EXPECT_TRUE(pc.accesses.empty());
-    EXPECT_EQ(s.old_timer_vector, (FarPtr{0xFEA5, 0xF000}));
+    EXPECT_EQ(s.old_timer_vector, FakePc::BIOS_TIMER);
     mixer_remove(sound, 0);
     mixer_install(sound, 0);
     EXPECT_EQ(s.note_step_table[47], 214u);
@@ -356,7 +356,7 @@ TEST_F(MixerTest, RemoveHoldsInterruptsOffAroundTheSpeakerCommand) {
     EXPECT_EQ(pc.accesses, expected);
     EXPECT_EQ(pc.flag_at_write, (std::vector<bool>{false, false, false, false}));
     EXPECT_TRUE(pc.interrupt_flag);
-    EXPECT_EQ(pc.get_vector(8), (FarPtr{0xFEA5, 0xF000}));
+    EXPECT_EQ(pc.get_vector(8), FakePc::BIOS_TIMER);
 }
 
 TEST_F(MixerTest, RemoveWithoutInstallLeavesTimerAndVectorAlone) {
@@ -364,7 +364,7 @@ TEST_F(MixerTest, RemoveWithoutInstallLeavesTimerAndVectorAlone) {
     const std::vector<PortAccess> expected = {{Kind::In, DSP, 0x7F},
                                               {Kind::Out, DSP, DSP_SPEAKER_OFF}};
     EXPECT_EQ(pc.accesses, expected);
-    EXPECT_EQ(pc.get_vector(8), (FarPtr{0xFEA5, 0xF000}));
+    EXPECT_EQ(pc.get_vector(8), FakePc::BIOS_TIMER);
 }
 
 TEST_F(MixerTest, InstalledHandlerRunsWhenTheInterruptIsDelivered) {

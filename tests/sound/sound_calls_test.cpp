@@ -17,8 +17,6 @@ namespace {
 
 using Kind = PortAccess::Kind;
 
-const FarPtr BIOS_TIMER = {0xFEA5, 0xF000};
-
 bool touches_timer(const FakePc& pc) {
     return std::any_of(pc.accesses.begin(), pc.accesses.end(),
                        [](const PortAccess& a) { return a.port == 0x43 || a.port == 0x40; });
@@ -58,7 +56,7 @@ TEST_F(Calls, ShutdownLeavesTheStartValues) {
     for (const EffectRequest& r : s.effect_requests) EXPECT_EQ(r.command, 0);
     EXPECT_EQ(s.device_type, DEVICE_SILENT);
     EXPECT_EQ(s.current_row, 3) << "the published position keeps its last value";
-    EXPECT_EQ(pc.get_vector(8), BIOS_TIMER);
+    EXPECT_EQ(pc.get_vector(8), FakePc::BIOS_TIMER);
     EXPECT_EQ(pc.freed_segments, (std::vector<uint16_t>{s.pattern_segment}));
 }
 
@@ -67,17 +65,17 @@ TEST_F(Calls, SecondStartDoesNothing) {
     pc.clear_log();
     sound_start(sound, 0);
     EXPECT_TRUE(pc.accesses.empty());
-    EXPECT_EQ(s.old_timer_vector, BIOS_TIMER) << "the handler is not chained to itself";
+    EXPECT_EQ(s.old_timer_vector, FakePc::BIOS_TIMER) << "the handler is not chained to itself";
     EXPECT_EQ(pc.get_vector(8), mixer_handler_address(sound));
     sound_shutdown(sound, 0);
-    EXPECT_EQ(pc.get_vector(8), BIOS_TIMER);
+    EXPECT_EQ(pc.get_vector(8), FakePc::BIOS_TIMER);
 }
 
 TEST_F(Calls, ShutdownWithoutStartLeavesTimerAndVectorAlone) {
     const uint16_t pattern_block = s.pattern_segment;
     sound_shutdown(sound, 0);
     EXPECT_FALSE(touches_timer(pc));
-    EXPECT_EQ(pc.get_vector(8), BIOS_TIMER);
+    EXPECT_EQ(pc.get_vector(8), FakePc::BIOS_TIMER);
     EXPECT_EQ(pc.freed_segments, (std::vector<uint16_t>{pattern_block}));
     EXPECT_EQ(s.step[0], 0xFFFFFFFFu);
 }
@@ -88,7 +86,7 @@ TEST_F(Calls, NoDeviceStartsNothingAndShutdownOnlyResets) {
     fresh.state.speed = 3;
     sound_start(fresh, 0);
     EXPECT_TRUE(machine.accesses.empty());
-    EXPECT_EQ(machine.get_vector(8), BIOS_TIMER);
+    EXPECT_EQ(machine.get_vector(8), FakePc::BIOS_TIMER);
     sound_shutdown(fresh, 0);
     EXPECT_TRUE(machine.accesses.empty());
     EXPECT_TRUE(machine.freed_segments.empty());
@@ -105,7 +103,7 @@ TEST_F(Calls, UltrasoundStartsItsOwnDriverAndFreesNothing) {
     sound_start(gus, 0);
     EXPECT_EQ(machine.get_vector(8), gus_handler_address(gus));
     sound_shutdown(gus, 0);
-    EXPECT_EQ(machine.get_vector(8), BIOS_TIMER);
+    EXPECT_EQ(machine.get_vector(8), FakePc::BIOS_TIMER);
     EXPECT_EQ(gus.state.sample_allocated[1], 1);
     EXPECT_EQ(gus.state.device_type, DEVICE_GUS);
 }

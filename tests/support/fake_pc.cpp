@@ -5,8 +5,8 @@
 
 FakePc::FakePc() {
     // A BIOS-like vector 8 that tests can recognise.
-    poke16(0, 8 * 4, 0xFEA5);
-    poke16(0, 8 * 4 + 2, 0xF000);
+    poke16(0, 8 * 4, BIOS_TIMER.offset);
+    poke16(0, 8 * 4 + 2, BIOS_TIMER.segment);
     poke16(PSP_SEGMENT, 0x2C, ENVIRONMENT_SEGMENT);
 }
 

@@ -97,6 +97,7 @@ class FakePc : public Pc {
 
     std::vector<uint8_t> video_modes;
 
+    static constexpr FarPtr BIOS_TIMER = {0xFEA5, 0xF000};  // vector 8 as the fake starts
     static constexpr uint16_t PSP_SEGMENT = 0x0192;
     static constexpr uint16_t HANDLER_SEGMENT = 0xF100;
     static constexpr uint16_t ENVIRONMENT_SEGMENT = 0x0100;  // room for 2,336 bytes below the PSP
