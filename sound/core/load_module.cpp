@@ -4,6 +4,7 @@
 
 #include "sound/core/sound.h"
 #include "sound/drivers/gus_card.h"
+#include "sound/replay/sequencer.h"
 
 constexpr uint32_t MAX_PARAGRAPHS = 0xFFFF;
 
@@ -19,10 +20,6 @@ static void read_sample_records(SoundState& s) {
         s.sample_loop_start[k] = uint16_t(2 * big_endian_word(s, r + 26));
         s.sample_loop_length[k] = uint16_t(2 * big_endian_word(s, r + 28));
     }
-}
-
-static uint32_t pattern_size(const SoundState& s) {
-    return s.channel_count == 8 ? 2048 : 1024;
 }
 
 // A module the replay could not play safely: its pattern data size wraps (total length below
@@ -114,7 +111,7 @@ uint16_t sound_load_module(SoundContext& sound, uint32_t file_offset) {
     for (size_t k = 1; k <= 31; ++k) sample_bytes += s.sample_length[k];
     s.pattern_data_size = s.module_length - HEADER_SIZE - sample_bytes;
     if (unplayable(s, sample_bytes)) return LOAD_BAD_FORMAT;
-    s.row_pointer = s.order_table[s.order_position] * pattern_size(s);
+    s.row_pointer = pattern_offset(s, s.order_position);
 
     if (s.device_type == DEVICE_GUS) return load_module_gus(sound);
     return load_module_software(sound);
