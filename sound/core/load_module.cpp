@@ -33,7 +33,7 @@ static bool unplayable(const SoundState& s, uint32_t sample_bytes) {
     return false;
 }
 
-static uint16_t close_module(SoundContext& sound) {
+uint16_t close_module(SoundContext& sound) {
     return sound.pc.dos_close(sound.state.module_handle).carry ? LOAD_FILE_ERROR : LOAD_OK;
 }
 

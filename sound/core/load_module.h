@@ -12,3 +12,6 @@ constexpr uint16_t PATTERN_READ_PIECE = 1024;  // 64 paragraphs
 // pattern data: uploads patterns and samples into card memory, sets the card addresses of
 // the samples, closes the file. Returns a LoadResult code.
 uint16_t load_module_gus(SoundContext& sound);
+
+// Closes the module file: LOAD_OK, or LOAD_FILE_ERROR when DOS refuses.
+uint16_t close_module(SoundContext& sound);

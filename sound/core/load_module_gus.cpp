@@ -36,5 +36,5 @@ uint16_t load_module_gus(SoundContext& sound) {
         s.gus_sample_end[k] = s.gus_sample_start[k] + s.sample_length[k];
         s.gus_loop_start[k] = s.gus_sample_start[k] + s.sample_loop_start[k];
     }
-    return sound.pc.dos_close(s.module_handle).carry ? LOAD_FILE_ERROR : LOAD_OK;
+    return close_module(sound);
 }
