@@ -15,3 +15,7 @@ uint16_t load_module_gus(SoundContext& sound);
 
 // Closes the module file: LOAD_OK, or LOAD_FILE_ERROR when DOS refuses.
 uint16_t close_module(SoundContext& sound);
+
+// Copies `count` bytes from the open file `handle` into card memory from `address` on, through
+// header_buffer in pieces of its size. Read errors are not reported: what arrives is uploaded.
+void gus_upload_from_file(SoundContext& sound, uint16_t handle, uint32_t address, uint32_t count);

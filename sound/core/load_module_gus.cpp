@@ -1,8 +1,22 @@
 #include "sound/core/load_module.h"
 #include "sound/drivers/gus_card.h"
 
-// The whole module after its header goes into card memory from address 0, through
-// header_buffer in pieces of its size: patterns first, then the samples in order.
+void gus_upload_from_file(SoundContext& sound, uint16_t handle, uint32_t address, uint32_t count) {
+    SoundState& s = sound.state;
+    while (count >= HEADER_SIZE) {
+        sound.pc.dos_read(handle, s.header_buffer.data(), HEADER_SIZE);
+        gus_upload(sound, address, HEADER_SIZE);
+        address += HEADER_SIZE;
+        count -= HEADER_SIZE;
+    }
+    if (count != 0) {
+        sound.pc.dos_read(handle, s.header_buffer.data(), uint16_t(count));
+        gus_upload(sound, address, uint16_t(count));
+    }
+}
+
+// The whole module after its header goes into card memory from address 0: patterns first, then
+// the samples in order.
 uint16_t load_module_gus(SoundContext& sound) {
     SoundState& s = sound.state;
     gus_reset(sound, 0);
@@ -10,17 +24,7 @@ uint16_t load_module_gus(SoundContext& sound) {
     s.gus_free_address = remaining;
     if (remaining > s.gus_memory_top) return LOAD_NO_GUS_MEMORY;
 
-    uint32_t address = 0;
-    while (remaining >= HEADER_SIZE) {
-        sound.pc.dos_read(s.module_handle, s.header_buffer.data(), HEADER_SIZE);
-        gus_upload(sound, address, HEADER_SIZE);
-        address += HEADER_SIZE;
-        remaining -= HEADER_SIZE;
-    }
-    if (remaining != 0) {
-        sound.pc.dos_read(s.module_handle, s.header_buffer.data(), uint16_t(remaining));
-        gus_upload(sound, address, uint16_t(remaining));
-    }
+    gus_upload_from_file(sound, s.module_handle, 0, remaining);
 
     // Start addresses use the true lengths; after that sample_length holds the playable end.
     uint32_t start = s.pattern_data_size;

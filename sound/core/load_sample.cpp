@@ -1,6 +1,6 @@
 #include "sound/core/load_sample.h"
 
-#include "sound/drivers/gus_card.h"
+#include "sound/core/load_module.h"
 
 namespace {
 
@@ -40,19 +40,7 @@ uint16_t load_sample_gus(SoundContext& sound, size_t slot, SampleHeader header) 
         s.gus_sample_end[slot] = s.gus_loop_start[slot] + header.loop_length;
     }
 
-    // The bytes pass through header_buffer, the only buffer of its size.
-    uint32_t address = start;
-    uint16_t remaining = header.length;
-    while (remaining >= HEADER_SIZE) {
-        sound.pc.dos_read(s.sample_handle, s.header_buffer.data(), HEADER_SIZE);
-        gus_upload(sound, address, HEADER_SIZE);
-        address += HEADER_SIZE;
-        remaining = uint16_t(remaining - HEADER_SIZE);
-    }
-    if (remaining != 0) {
-        sound.pc.dos_read(s.sample_handle, s.header_buffer.data(), remaining);
-        gus_upload(sound, address, remaining);
-    }
+    gus_upload_from_file(sound, s.sample_handle, start, header.length);
     return close_sample_file(sound);
 }
 
