@@ -33,8 +33,8 @@ static bool unplayable(const SoundState& s, uint32_t sample_bytes) {
     return false;
 }
 
-uint16_t close_module(SoundContext& sound) {
-    return sound.pc.dos_close(sound.state.module_handle).carry ? LOAD_FILE_ERROR : LOAD_OK;
+uint16_t close_file(SoundContext& sound, uint16_t handle) {
+    return sound.pc.dos_close(handle).carry ? LOAD_FILE_ERROR : LOAD_OK;
 }
 
 // Software paths: the pattern data into one DOS block, read in pieces of 64 paragraphs so it
@@ -69,7 +69,7 @@ static uint16_t load_module_software(SoundContext& sound) {
             pc.dos_read(s.module_handle, s.sample_segment[k], 0, length);
         }
     }
-    return close_module(sound);
+    return close_file(sound, s.module_handle);
 }
 
 uint16_t sound_load_module(SoundContext& sound, uint32_t file_offset) {

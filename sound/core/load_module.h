@@ -13,8 +13,8 @@ constexpr uint16_t PATTERN_READ_PIECE = 1024;  // 64 paragraphs
 // the samples, closes the file. Returns a LoadResult code.
 uint16_t load_module_gus(SoundContext& sound);
 
-// Closes the module file: LOAD_OK, or LOAD_FILE_ERROR when DOS refuses.
-uint16_t close_module(SoundContext& sound);
+// Closes a loader's file: LOAD_OK, or LOAD_FILE_ERROR when DOS refuses.
+uint16_t close_file(SoundContext& sound, uint16_t handle);
 
 // Copies `count` bytes from the open file `handle` into card memory from `address` on, through
 // header_buffer in pieces of its size. Read errors are not reported: what arrives is uploaded.

@@ -40,5 +40,5 @@ uint16_t load_module_gus(SoundContext& sound) {
         s.gus_sample_end[k] = s.gus_sample_start[k] + s.sample_length[k];
         s.gus_loop_start[k] = s.gus_sample_start[k] + s.sample_loop_start[k];
     }
-    return close_module(sound);
+    return close_file(sound, s.module_handle);
 }

@@ -18,10 +18,6 @@ SampleHeader read_header_fields(const SoundState& s) {
     return {big_endian_word(s, 52), big_endian_word(s, 56), big_endian_word(s, 60)};
 }
 
-uint16_t close_sample_file(SoundContext& sound) {
-    return sound.pc.dos_close(sound.state.sample_handle).carry ? LOAD_FILE_ERROR : LOAD_OK;
-}
-
 // Card memory only grows: the sample goes at gus_free_address, which moves past it even when
 // it does not fit. A looping sample ends at its loop end.
 uint16_t load_sample_gus(SoundContext& sound, size_t slot, SampleHeader header) {
@@ -41,7 +37,7 @@ uint16_t load_sample_gus(SoundContext& sound, size_t slot, SampleHeader header) 
     }
 
     gus_upload_from_file(sound, s.sample_handle, start, header.length);
-    return close_sample_file(sound);
+    return close_file(sound, s.sample_handle);
 }
 
 // Without a loop the slot keeps its old loop start; only the loop length says "plays once".
@@ -66,7 +62,7 @@ uint16_t load_sample_software(SoundContext& sound, size_t slot, SampleHeader hea
         s.sample_segment[slot] = block.ax;
         sound.pc.dos_read(s.sample_handle, s.sample_segment[slot], 0, header.length);
     }
-    return close_sample_file(sound);
+    return close_file(sound, s.sample_handle);
 }
 
 }  // namespace
