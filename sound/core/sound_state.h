@@ -62,6 +62,8 @@ constexpr int GUS_NOTES = 97;
 constexpr int GUS_VOLUMES = 129;
 constexpr int HEADER_SIZE = 1084;
 constexpr uint32_t STEP_NONE = 0xFFFFFFFF;
+// The mixer plays a step whose low 16 bits are all set as silence.
+constexpr uint16_t STEP_SILENT = 0xFFFF;
 
 // Note frequencies in Hz, index 0 the highest; converted once into mixer steps at first start.
 constexpr std::array<uint32_t, NOTE_STEPS> NOTE_FREQUENCIES = {

@@ -16,7 +16,6 @@ constexpr uint16_t MIXER_CHAIN_INTERVAL = 548;
 constexpr uint8_t DSP_DIRECT_OUTPUT = 0x10;
 constexpr uint8_t DSP_SPEAKER_ON = 0xD1;
 constexpr uint8_t DSP_SPEAKER_OFF = 0xD3;
-constexpr uint16_t STEP_SILENT = 0xFFFF;
 
 constexpr uint16_t DSP_WRITE_PORT = 0x0C;  // from sb_base_port: write status and command/data
 constexpr uint8_t DSP_BUSY = 0x80;

@@ -8,8 +8,6 @@
 
 namespace {
 
-// The mixer plays a step whose low 16 bits are all set as silence.
-constexpr uint32_t STEP_SILENT = 0xFFFF;
 constexpr uint32_t STEP_LIMIT = 0x1FFFF;
 constexpr uint32_t LOWEST_STEP_AFTER_SLIDE = 80;
 
