@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint16_t NO_VIBRATO_YET = 0xFFFF;
 constexpr int16_t PORTA_UP_LIMIT = 10'000;
 
 void volume_slide(SoundContext& sound, uint16_t c, bool up) {
@@ -53,7 +52,7 @@ void gus_tick_vibrato(SoundContext& sound, uint16_t c) {
 
 void gus_tick_vibrato_volume_down(SoundContext& sound, uint16_t c) {
     gus_tick_vibrato(sound, c);
-    if (sound.state.vibrato_interval[c] != NO_VIBRATO_YET) gus_tick_volume_down(sound, c);
+    if (sound.state.vibrato_interval[c] != VIBRATO_NEVER_SET) gus_tick_volume_down(sound, c);
 }
 
 void gus_tick_tremolo(SoundContext& sound, uint16_t c) {

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr uint16_t VIBRATO_NEVER_SET = 0xFFFF;
-
 // The falling half of the wave bends the pitch twice as far as the rising half.
 int32_t vibrato_delta(int16_t wave, uint16_t depth) {
     if (wave < 0) return -int32_t(uint32_t(-wave) * depth * 32 / 10'000);

@@ -38,6 +38,9 @@ inline int arpeggio_tick(SoundState& s, uint16_t channel) {
     return int(phase);
 }
 
+// The vibrato_interval of a channel whose vibrato was never set (its start value).
+constexpr uint16_t VIBRATO_NEVER_SET = 0xFFFF;
+
 // Vibrato: counts down; when a step is due, reloads the countdown, moves the waveform
 // position on and returns true. The waveform entry at the new position is then the step's.
 bool vibrato_step_due(SoundState& state, uint16_t channel);
