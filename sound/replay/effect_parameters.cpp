@@ -74,9 +74,7 @@ void set_speed_or_tempo(SoundContext& sound, uint8_t parameter, RowLengthBuilder
     } else {
         s.tempo = parameter;
         build(sound);
-        s.row_length = s.row_length_table[s.speed];
-        s.row_countdown = s.row_length;
-        s.tick_interval = tick_length(s);
+        start_row_timing(sound);
     }
 }
 
