@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sound/replay/sequencer.h"
+
 void gus_select_voice(SoundContext& sound, uint8_t voice) {
     sound.pc.out(sound.state.gus_voice_select_port, voice);
 }
@@ -116,5 +118,5 @@ void gus_download(SoundContext& sound, uint32_t address, uint16_t count) {
 }
 
 void gus_read_row(SoundContext& sound) {
-    gus_download(sound, sound.state.row_pointer, uint16_t(sound.state.channel_count * 4));
+    gus_download(sound, sound.state.row_pointer, uint16_t(row_size(sound.state)));
 }
