@@ -78,7 +78,8 @@ void set_speed_or_tempo(SoundContext& sound, uint8_t parameter, RowLengthBuilder
     }
 }
 
-void select_waveform(const Waveform*& choice, uint8_t y) {
+void select_waveform(const Waveform*& choice, uint16_t& position, uint8_t y) {
+    position = 0;
     switch (y) {
         case 0:
             choice = &sine_wave;

@@ -34,9 +34,9 @@ void request_pattern_break(SoundState& state, uint8_t parameter);
 using RowLengthBuilder = void (*)(SoundContext& sound);
 void set_speed_or_tempo(SoundContext& sound, uint8_t parameter, RowLengthBuilder build);
 
-// E4y and E7y: 0 sine, 1 triangle, 2 square, anything else keeps the choice. The caller
-// resets the channel's waveform position.
-void select_waveform(const Waveform*& choice, uint8_t y);
+// E4y and E7y: 0 sine, 1 triangle, 2 square, anything else keeps the choice; the channel's
+// waveform position starts again at 0 either way.
+void select_waveform(const Waveform*& choice, uint16_t& position, uint8_t y);
 // E6y: E60 marks the loop start, E6y with y > 0 loops back y times.
 void pattern_loop(SoundState& state, uint8_t y);
 // EAy, EBy: within 0..64.

@@ -67,15 +67,13 @@ void tone_porta_to_note(SoundState& s, uint16_t channel, uint8_t command, uint8_
 void apply_extended_command(SoundState& s, uint16_t channel, uint8_t x, uint8_t y) {
     switch (x) {
         case 4:
-            select_waveform(s.vibrato_waveform, y);
-            s.vibrato_position[channel] = 0;
+            select_waveform(s.vibrato_waveform, s.vibrato_position[channel], y);
             break;
         case 6:
             pattern_loop(s, y);
             break;
         case 7:
-            select_waveform(s.tremolo_waveform, y);
-            s.tremolo_position[channel] = 0;
+            select_waveform(s.tremolo_waveform, s.tremolo_position[channel], y);
             break;
         case 9:
             if (set_retrigger_point(s, channel, y)) s.tick_handler[channel] = tick_retrigger;

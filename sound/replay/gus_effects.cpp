@@ -62,15 +62,13 @@ void extended_command(SoundContext& sound, uint16_t c, uint8_t p) {
             fine_slide(sound, c, -FINE_SLIDE_UNITS * y);
             break;
         case 0x4:
-            select_waveform(s.vibrato_waveform, y);
-            s.vibrato_position[c] = 0;
+            select_waveform(s.vibrato_waveform, s.vibrato_position[c], y);
             break;
         case 0x6:
             pattern_loop(s, y);
             break;
         case 0x7:
-            select_waveform(s.tremolo_waveform, y);
-            s.tremolo_position[c] = 0;
+            select_waveform(s.tremolo_waveform, s.tremolo_position[c], y);
             break;
         case 0x9:
             if (set_retrigger_point(s, c, y)) install(s, c, gus_tick_retrigger);
