@@ -32,6 +32,12 @@ bool start_volume_slide_command(SoundState& state, uint16_t channel, uint8_t par
     return up;
 }
 
+void start_arpeggio_timing(SoundState& state, uint16_t channel) {
+    state.arpeggio_phase[channel] = 0;
+    state.arpeggio_tick_counter[channel] = 0;
+    state.arpeggio_end[channel] = state.row_countdown - 1;
+}
+
 void set_vibrato_parameters(SoundState& state, uint16_t channel, uint8_t parameter) {
     if (low_digit(parameter) != 0) state.vibrato_depth[channel] = low_digit(parameter);
     if (high_digit(parameter) != 0)

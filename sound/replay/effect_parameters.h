@@ -21,6 +21,10 @@ void start_volume_slide(SoundState& state, uint16_t channel, uint16_t rate);
 // Command A: up at the high digit if it is set, otherwise down at p. True for up.
 bool start_volume_slide_command(SoundState& state, uint16_t channel, uint8_t parameter);
 
+// Command 0 with a parameter, once the path has filled arpeggio_values: the phases start
+// again from the base, ending with the row.
+void start_arpeggio_timing(SoundState& state, uint16_t channel);
+
 // Command 4 without the pitch base: depth, speed, interval and countdown.
 void set_vibrato_parameters(SoundState& state, uint16_t channel, uint8_t parameter);
 // Command 7: depth, speed, interval and countdown.

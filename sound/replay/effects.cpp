@@ -20,9 +20,7 @@ void start_arpeggio(SoundState& s, uint16_t channel, uint8_t parameter) {
     s.arpeggio_values[channel] = {software_note_step(s, note),
                                   software_note_step(s, raised(high_digit(parameter))),
                                   software_note_step(s, raised(low_digit(parameter)))};
-    s.arpeggio_phase[channel] = 0;
-    s.arpeggio_tick_counter[channel] = 0;
-    s.arpeggio_end[channel] = s.row_countdown - 1;
+    start_arpeggio_timing(s, channel);
     s.tick_handler[channel] = tick_arpeggio;
 }
 

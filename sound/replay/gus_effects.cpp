@@ -26,9 +26,7 @@ void start_arpeggio(SoundState& s, uint16_t c, uint8_t p) {
     const int note = s.note[c];
     s.arpeggio_values[c] = {uint32_t(note), uint32_t(std::max(note - high_digit(p), 0)),
                             uint32_t(std::max(note - low_digit(p), 0))};
-    s.arpeggio_phase[c] = 0;
-    s.arpeggio_tick_counter[c] = 0;
-    s.arpeggio_end[c] = s.row_countdown - 1;
+    start_arpeggio_timing(s, c);
     install(s, c, gus_tick_arpeggio);
 }
 
