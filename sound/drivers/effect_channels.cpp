@@ -2,6 +2,7 @@
 
 #include "sound/drivers/gus_voice.h"
 #include "sound/replay/note_steps.h"
+#include "sound/replay/play_row.h"
 
 void effect_request_scan(SoundContext& sound) {
     SoundState& s = sound.state;
@@ -30,11 +31,7 @@ void play_software(SoundState& s, uint16_t c, uint16_t sample, uint16_t note) {
     if (sample == 0) return;  // silent from this interrupt on; the rest stays
     s.volume[c] = EFFECT_VOLUME;
     s.step[c] = s.note_step_table[note];
-    s.length[c] = s.sample_length[sample];
-    s.loop_start[c] = s.sample_loop_start[sample];
-    s.loop_length[c] = s.sample_loop_length[sample];
-    s.position[c] = 0;
-    s.fraction[c] = 0;
+    start_channel_sample(s, c, sample);
 }
 
 // The card's note-start order: silent and stopped while the voice is set up, then started

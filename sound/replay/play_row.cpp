@@ -8,19 +8,22 @@
 
 namespace {
 
-// A note starts its sample from the beginning with the sample's own bounds.
+// A note starts the channel's instrument from its beginning.
 void start_note(SoundState& s, uint16_t channel, uint8_t note) {
-    const uint16_t sample = s.instrument[channel];
     s.note[channel] = note;
     s.step[channel] = software_note_step(s, note);
+    start_channel_sample(s, channel, s.instrument[channel]);
+}
+
+}  // namespace
+
+void start_channel_sample(SoundState& s, uint16_t channel, uint16_t sample) {
     s.length[channel] = s.sample_length[sample];
     s.loop_start[channel] = s.sample_loop_start[sample];
     s.loop_length[channel] = s.sample_loop_length[sample];
     s.position[channel] = 0;
     s.fraction[channel] = 0;
 }
-
-}  // namespace
 
 PatternCell read_pattern_cell(const SoundContext& sound, uint16_t channel) {
     const SoundState& s = sound.state;
