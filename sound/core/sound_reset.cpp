@@ -13,72 +13,74 @@ void sound_free_memory(SoundContext& sound) {
     }
 }
 
-// Every value set here is the area's start value, so a tune after a shutdown begins as it
-// would in a fresh program. sample_loop_start, sample_allocated and the channels' loop fields
-// are left as they are; sound_free_memory has already cleared the allocated flags.
+// Each area named here goes back to its value in a fresh record, so a tune after a shutdown
+// begins as it would in a fresh program. sample_loop_start, sample_allocated and the
+// channels' loop fields are left as they are; sound_free_memory has already cleared the
+// allocated flags.
 void sound_reset(SoundContext& sound) {
+    static const SoundState START{};
     SoundState& s = sound.state;
-    s.mixer_chain_countdown = 548;
-    s.gus_chain_countdown = 17;
+    s.mixer_chain_countdown = START.mixer_chain_countdown;
+    s.gus_chain_countdown = START.gus_chain_countdown;
 
-    s.sample_length.fill(0);
-    s.sample_loop_length.fill(0);
-    s.sample_segment.fill(0);
-    s.sample_volume.fill(0);
+    s.sample_length = START.sample_length;
+    s.sample_loop_length = START.sample_loop_length;
+    s.sample_segment = START.sample_segment;
+    s.sample_volume = START.sample_volume;
 
-    s.position.fill(0);
-    s.fraction.fill(0);
-    s.output.fill(0);
-    s.instrument.fill(0);
-    s.length.fill(0);
-    s.volume.fill(0);
-    s.step.fill(STEP_NONE);
-    s.note.fill(0);
+    s.position = START.position;
+    s.fraction = START.fraction;
+    s.output = START.output;
+    s.instrument = START.instrument;
+    s.length = START.length;
+    s.volume = START.volume;
+    s.step = START.step;
+    s.note = START.note;
 
-    s.tempo = 125;
-    s.speed = 6;
-    s.row_counter = 0;
-    s.order_position = 0;
+    s.tempo = START.tempo;
+    s.speed = START.speed;
+    s.row_counter = START.row_counter;
+    s.order_position = START.order_position;
 
-    s.break_pending = 0;
-    s.break_row = 0;
-    s.break_order = 0;
-    s.jump_pending = 0;
-    s.jump_order = 0;
-    s.loop_pending = 0;
-    s.tick_handler.fill(tick_nothing);
+    s.break_pending = START.break_pending;
+    s.break_row = START.break_row;
+    s.break_order = START.break_order;
+    s.jump_pending = START.jump_pending;
+    s.jump_order = START.jump_order;
+    s.loop_pending = START.loop_pending;
+    s.tick_handler = START.tick_handler;
 
     // The arpeggio and volume-slide memories and tick_interval keep their values.
-    s.cut_point.fill(0);
-    s.delay_point.fill(0);
-    s.retrigger_point.fill(0);
-    s.delayed_instrument.fill(0);
-    s.vibrato_position.fill(0);
-    s.vibrato_depth.fill(0);
-    s.vibrato_speed.fill(0);
-    s.vibrato_countdown.fill(0);
-    s.vibrato_base.fill(0);
-    s.porta_command.fill(0);
-    s.tremolo_position.fill(0);
-    s.tremolo_depth.fill(0);
-    s.tremolo_speed.fill(0);
-    s.tremolo_countdown.fill(0);
-    s.fine_offset.fill(0);
-    s.vibrato_offset.fill(0);
-    s.vibrato_interval.fill(0xFFFF);
-    s.tremolo_interval.fill(0xFFFF);
-    s.porta_target.fill(STEP_NONE);
-    s.loop_row = 0;
-    s.loop_counter = 0xFFFF;
-    s.vibrato_waveform = &sine_wave;
-    s.tremolo_waveform = &sine_wave;
+    s.cut_point = START.cut_point;
+    s.delay_point = START.delay_point;
+    s.retrigger_point = START.retrigger_point;
+    s.delayed_instrument = START.delayed_instrument;
+    s.vibrato_position = START.vibrato_position;
+    s.vibrato_depth = START.vibrato_depth;
+    s.vibrato_speed = START.vibrato_speed;
+    s.vibrato_countdown = START.vibrato_countdown;
+    s.vibrato_base = START.vibrato_base;
+    s.porta_command = START.porta_command;
+    s.tremolo_position = START.tremolo_position;
+    s.tremolo_depth = START.tremolo_depth;
+    s.tremolo_speed = START.tremolo_speed;
+    s.tremolo_countdown = START.tremolo_countdown;
+    s.fine_offset = START.fine_offset;
+    s.vibrato_offset = START.vibrato_offset;
+    s.vibrato_interval = START.vibrato_interval;
+    s.tremolo_interval = START.tremolo_interval;
+    s.porta_target = START.porta_target;
+    s.loop_row = START.loop_row;
+    s.loop_counter = START.loop_counter;
+    s.vibrato_waveform = START.vibrato_waveform;
+    s.tremolo_waveform = START.tremolo_waveform;
 
-    s.gus_sample_start.fill(0);
-    s.gus_sample_end.fill(0);
-    s.gus_loop_start.fill(0);
-    s.voice_start.fill(0);
-    s.voice_end.fill(0);
-    s.voice_loop_start.fill(0);
+    s.gus_sample_start = START.gus_sample_start;
+    s.gus_sample_end = START.gus_sample_end;
+    s.gus_loop_start = START.gus_loop_start;
+    s.voice_start = START.voice_start;
+    s.voice_end = START.voice_end;
+    s.voice_loop_start = START.voice_loop_start;
 
-    s.effect_requests.fill(EffectRequest{});
+    s.effect_requests = START.effect_requests;
 }
