@@ -89,32 +89,35 @@ void gus_initialise(SoundContext& sound) {
     }
 }
 
-void gus_upload(SoundContext& sound, uint32_t address, uint16_t count) {
-    const auto& buffer = sound.state.header_buffer;
-    // The transfer buffer is header_buffer; a larger count would read past it.
-    count = uint16_t(std::min<size_t>(count, buffer.size()));
+// Card memory byte by byte from `address` on: the address's low word before each byte, its
+// high byte at the start and again whenever the low word wraps. `transfer(i)` moves byte i.
+template <typename ByteTransfer>
+static void walk_card_memory(SoundContext& sound, uint32_t address, uint16_t count,
+                             ByteTransfer transfer) {
     gus_write8(sound, GUS_DRAM_ADDRESS_HIGH, uint8_t(address >> 16));
     for (uint16_t i = 0; i < count; ++i) {
         gus_write16(sound, GUS_DRAM_ADDRESS_LOW, uint16_t(address));
-        sound.pc.out(sound.state.gus_dram_port, buffer[i]);
+        transfer(i);
         ++address;
         if (uint16_t(address) == 0)
             gus_write8(sound, GUS_DRAM_ADDRESS_HIGH, uint8_t(address >> 16));
     }
 }
 
+void gus_upload(SoundContext& sound, uint32_t address, uint16_t count) {
+    const auto& buffer = sound.state.header_buffer;
+    // The transfer buffer is header_buffer; a larger count would read past it.
+    count = uint16_t(std::min<size_t>(count, buffer.size()));
+    walk_card_memory(sound, address, count,
+                     [&](uint16_t i) { sound.pc.out(sound.state.gus_dram_port, buffer[i]); });
+}
+
 void gus_download(SoundContext& sound, uint32_t address, uint16_t count) {
     auto& buffer = sound.state.gus_row_buffer;
     // The row buffer holds one row of eight channels; a larger count would write past it.
     count = uint16_t(std::min<size_t>(count, buffer.size()));
-    gus_write8(sound, GUS_DRAM_ADDRESS_HIGH, uint8_t(address >> 16));
-    for (uint16_t i = 0; i < count; ++i) {
-        gus_write16(sound, GUS_DRAM_ADDRESS_LOW, uint16_t(address));
-        buffer[i] = sound.pc.in(sound.state.gus_dram_port);
-        ++address;
-        if (uint16_t(address) == 0)
-            gus_write8(sound, GUS_DRAM_ADDRESS_HIGH, uint8_t(address >> 16));
-    }
+    walk_card_memory(sound, address, count,
+                     [&](uint16_t i) { buffer[i] = sound.pc.in(sound.state.gus_dram_port); });
 }
 
 void gus_read_row(SoundContext& sound) {
