@@ -120,10 +120,8 @@ void probe_sb(SoundContext& sound, uint16_t mode) {
 void measure_gus_memory(SoundContext& sound) {
     SoundState& s = sound.state;
     for (uint32_t bank = 0; bank < 0x100000; bank += 0x40000) {
-        sound.pc.out(s.gus_register_select_port, GUS_DRAM_ADDRESS_HIGH);
-        sound.pc.out(s.gus_data_high_port, uint8_t(bank >> 16));
-        sound.pc.out(s.gus_register_select_port, GUS_DRAM_ADDRESS_LOW);
-        sound.pc.out16(s.gus_data_low_port, uint16_t(bank));
+        gus_write8(sound, GUS_DRAM_ADDRESS_HIGH, uint8_t(bank >> 16));
+        gus_write16(sound, GUS_DRAM_ADDRESS_LOW, uint16_t(bank));
         sound.pc.out(s.gus_dram_port, 0x52);
         for (int i = 0; i < 6; ++i) gus_delay(sound);
         if (sound.pc.in(s.gus_dram_port) != 0x52) {
