@@ -28,15 +28,11 @@ uint16_t load_module_gus(SoundContext& sound) {
 
     // Start addresses use the true lengths; after that sample_length holds the playable end.
     uint32_t start = s.pattern_data_size;
-    for (size_t k = 0; k < 32; ++k) {
+    for (size_t k = 0; k < MODULE_SAMPLES; ++k) {
         s.gus_sample_start[k] = start;
         start += s.sample_length[k];
-    }
-    for (size_t k = 0; k < 32; ++k) {
         const uint16_t loop_end = uint16_t(s.sample_loop_start[k] + s.sample_loop_length[k]);
         if (loop_end != 0) s.sample_length[k] = loop_end;
-    }
-    for (size_t k = 0; k < 32; ++k) {
         s.gus_sample_end[k] = s.gus_sample_start[k] + s.sample_length[k];
         s.gus_loop_start[k] = s.gus_sample_start[k] + s.sample_loop_start[k];
     }
