@@ -13,10 +13,6 @@ namespace {
 constexpr int FINE_SLIDE_UNITS = 3;  // frequency units per step of E1y and E2y
 constexpr uint32_t SAMPLE_OFFSET_UNIT = 256;
 
-void install(SoundState& s, uint16_t c, TickHandler handler) {
-    s.tick_handler[c] = handler;
-}
-
 uint32_t frequency_of(const SoundState& s, uint16_t note) {
     return s.gus_frequency_table[std::min<size_t>(note, GUS_NOTES - 1)] & 0xFFFF;
 }
@@ -27,7 +23,7 @@ void start_arpeggio(SoundState& s, uint16_t c, uint8_t p) {
     s.arpeggio_values[c] = {uint32_t(note), uint32_t(std::max(note - high_digit(p), 0)),
                             uint32_t(std::max(note - low_digit(p), 0))};
     start_arpeggio_timing(s, c);
-    install(s, c, gus_tick_arpeggio);
+    s.tick_handler[c] = gus_tick_arpeggio;
 }
 
 // Command 9: restart the voice `p` pages into its sample, or stop it when that lies beyond the
@@ -69,7 +65,7 @@ void extended_command(SoundContext& sound, uint16_t c, uint8_t p) {
             select_waveform(s.tremolo_waveform, s.tremolo_position[c], y);
             break;
         case 0x9:
-            if (set_retrigger_point(s, c, y)) install(s, c, gus_tick_retrigger);
+            if (set_retrigger_point(s, c, y)) s.tick_handler[c] = gus_tick_retrigger;
             break;
         case 0xA:
             fine_volume_up(s, c, y);
@@ -80,13 +76,13 @@ void extended_command(SoundContext& sound, uint16_t c, uint8_t p) {
             gus_set_voice_volume(sound, uint8_t(c), s.volume[c]);
             break;
         case 0xC:
-            if (set_cut_point(s, c, y)) install(s, c, gus_tick_note_cut);
+            if (set_cut_point(s, c, y)) s.tick_handler[c] = gus_tick_note_cut;
             break;
         case 0xD:
             // The voice waits, stopped where it stands, until the delay point starts it again.
             set_delay_point(s, c, y);
             gus_set_voice_control(sound, uint8_t(c), GUS_STOPPED);
-            install(s, c, gus_tick_note_delay);
+            s.tick_handler[c] = gus_tick_note_delay;
             break;
         case 0xE:
             pattern_delay(s, y);
@@ -141,24 +137,24 @@ void gus_apply_effect_command(SoundContext& sound, uint16_t c, uint8_t e, uint8_
             // Portamento acts per tick here; slide_rate carries the direction.
             s.slide_rate[c] = uint16_t(e == 0x1 ? p : -p);
             s.slide_countdown[c] = s.tick_interval;
-            install(s, c, gus_tick_porta);
+            s.tick_handler[c] = gus_tick_porta;
             break;
         case 0x4:
             set_vibrato_parameters(s, c, p);
-            install(s, c, gus_tick_vibrato);
+            s.tick_handler[c] = gus_tick_vibrato;
             break;
         case 0x5:
             start_volume_slide(s, c, low_digit(p));
-            install(s, c, gus_tick_volume_down);
+            s.tick_handler[c] = gus_tick_volume_down;
             gus_tone_porta_step(sound, c, remembered_porta_speed(s, c));
             break;
         case 0x6:
             start_volume_slide(s, c, low_digit(p));
-            install(s, c, gus_tick_vibrato_volume_down);
+            s.tick_handler[c] = gus_tick_vibrato_volume_down;
             break;
         case 0x7:
             set_tremolo_parameters(s, c, p);
-            install(s, c, gus_tick_tremolo);
+            s.tick_handler[c] = gus_tick_tremolo;
             break;
         case 0x8:
             gus_set_voice_pan(sound, voice, high_digit(p));
@@ -167,9 +163,8 @@ void gus_apply_effect_command(SoundContext& sound, uint16_t c, uint8_t e, uint8_
             sample_offset(sound, c, p);
             break;
         case 0xA:
-            install(
-                s, c,
-                start_volume_slide_command(s, c, p) ? gus_tick_volume_up : gus_tick_volume_down);
+            s.tick_handler[c] =
+                start_volume_slide_command(s, c, p) ? gus_tick_volume_up : gus_tick_volume_down;
             break;
         case 0xB:
             request_position_jump(s, p);
