@@ -10,6 +10,11 @@ uint8_t pattern_at(const SoundState& s, uint16_t order) {
     return s.order_table[order % s.order_table.size()];
 }
 
+// The row `row` of the pattern at the current order position.
+uint32_t row_in_current_pattern(const SoundState& s, uint32_t row) {
+    return pattern_offset(s, s.order_position) + row * row_size(s);
+}
+
 void advance_row(SoundState& s) {
     ++s.row_counter;
     if (s.row_counter == ROWS_PER_PATTERN) {
@@ -57,12 +62,12 @@ void apply_pending_jumps(SoundContext& sound) {
     if (s.break_pending == 1) {
         s.row_counter = s.break_row;
         s.order_position = s.break_order;
-        s.row_pointer = pattern_offset(s, s.order_position) + s.break_row * row_size(s);
+        s.row_pointer = row_in_current_pattern(s, s.break_row);
         s.break_pending = 0;
     }
     if (s.loop_pending == 1) {
         s.row_counter = s.loop_row;
-        s.row_pointer = pattern_offset(s, s.order_position) + s.loop_row * row_size(s);
+        s.row_pointer = row_in_current_pattern(s, s.loop_row);
         s.loop_pending = 0;
     }
 }
