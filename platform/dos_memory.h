@@ -36,8 +36,6 @@ class DosMemory {
     // 4Ch: every block of `owner` becomes free.
     void free_owned_by(uint16_t owner);
 
-    uint16_t first_mcb() const { return first_mcb_; }
-
   private:
     struct Block {
         uint16_t mcb;

@@ -12,8 +12,6 @@ std::string program_name(const std::string& path) {
     return name.substr(0, std::min(name.find('.'), size_t(8)));
 }
 
-}  // namespace
-
 std::vector<uint8_t> environment_block(const std::vector<std::string>& strings,
                                        const std::string& program_path) {
     std::vector<uint8_t> block;
@@ -28,6 +26,8 @@ std::vector<uint8_t> environment_block(const std::vector<std::string>& strings,
     block.push_back(0);
     return block;
 }
+
+}  // namespace
 
 DosProcess::DosProcess(Pc& memory, DosMemory& arena, const std::vector<std::string>& environment,
                        const std::string& program_path) {

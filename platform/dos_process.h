@@ -36,13 +36,9 @@ class DosProcess {
                const std::string& program_path);
 
     uint16_t psp() const { return psp_; }
-    uint16_t environment() const { return ENVIRONMENT_SEGMENT; }
 
   private:
     void write_psp(Pc& memory);
 
     uint16_t psp_ = 0;
 };
-
-std::vector<uint8_t> environment_block(const std::vector<std::string>& strings,
-                                       const std::string& program_path);

@@ -29,7 +29,6 @@ class GamePort final : public PortDevice {
     // Stick 0 is A (axes 0 and 1, buttons 0 and 1), stick 1 is B (axes 2 and 3, buttons 2, 3).
     void attach(int stick);
     void detach(int stick);
-    bool attached(int stick) const { return attached_[stick]; }
 
     // Position 0.0 (one end) .. 1.0 (the other end), clamped; or the resistance itself.
     void set_axis(int axis, double position);

@@ -19,7 +19,6 @@ class IoBus {
 
     // Routes `count` ports from `first` on to `device`, replacing any earlier claim.
     void claim(uint16_t first, uint16_t count, PortDevice& device);
-    PortDevice* device_at(uint16_t port) const { return devices_[port]; }
 
     uint8_t read(uint16_t port) {
         if (PortDevice* device = devices_[port]) return device->read(port);

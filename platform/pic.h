@@ -28,8 +28,6 @@ class Pic : public PortDevice {
     bool timer_deliverable() const { return (request_ & ~mask_ & 1) && !(in_service_ & 1); }
     // Whether a timer request would be delivered as soon as it is raised (interrupt flag aside).
     bool timer_can_be_delivered() const { return !(mask_ & 1) && !(in_service_ & 1); }
-    bool timer_in_service() const { return in_service_ & 1; }
-    bool timer_requested() const { return request_ & 1; }
     // The processor takes the interrupt: request to in service.
     void acknowledge_timer() {
         request_ &= uint8_t(~1u);

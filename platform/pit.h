@@ -30,8 +30,6 @@ class Pit : public PortDevice {
     // The machine has raised the period at next_period(); move on to the one after.
     void period_raised() { next_period_ += period_; }
 
-    uint32_t divisor() const { return divisor_; }
-
     uint8_t read(uint16_t port) override;
     void write(uint16_t port, uint8_t value) override;
 
