@@ -26,6 +26,7 @@ struct KeyEvent {
 
 class Keyboard : public PortDevice {
   public:
+    static constexpr uint16_t DATA_PORT = 0x60;
     static constexpr uint8_t BREAK_BIT = 0x80;
 
     explicit Keyboard(std::vector<KeyEvent> script = {});

@@ -30,15 +30,6 @@
 #include "platform/text_console.h"
 #include "platform/vga.h"
 
-namespace {
-constexpr uint16_t PIC_PORT = 0x20;
-constexpr uint16_t PIT_PORT = 0x40;
-constexpr uint16_t PIT_PORT_COUNT = 4;
-constexpr uint16_t KEYBOARD_PORT = 0x60;
-constexpr uint16_t DAC_PORT = 0x3C6;
-constexpr uint16_t INPUT_STATUS_PORT = 0x3DA;
-}  // namespace
-
 struct Machine::Impl {
     Impl(Machine& machine, MachineConfig configuration)
         : config(std::move(configuration)),
@@ -50,11 +41,11 @@ struct Machine::Impl {
           arena(machine, DosProcess::FIRST_MCB, DosProcess::ARENA_END),
           process(machine, arena, config.environment, config.program_path),
           files(config.dos_directory) {
-        bus.claim(PIC_PORT, 2, pic);
-        bus.claim(PIT_PORT, PIT_PORT_COUNT, pit);
-        bus.claim(KEYBOARD_PORT, 1, keyboard);
-        bus.claim(DAC_PORT, 4, vga);
-        bus.claim(INPUT_STATUS_PORT, 1, vga);
+        bus.claim(Pic::COMMAND_PORT, Pic::PORT_COUNT, pic);
+        bus.claim(Pit::FIRST_PORT, Pit::PORT_COUNT, pit);
+        bus.claim(Keyboard::DATA_PORT, 1, keyboard);
+        bus.claim(Vga::PEL_MASK_PORT, 4, vga);  // the PEL mask and the DAC's three ports
+        bus.claim(Vga::INPUT_STATUS_PORT, 1, vga);
         fit_optional_devices();
         next_event_at = next_event();
     }
@@ -160,14 +151,14 @@ struct Machine::Impl {
     uint8_t in(uint16_t port) {
         const VirtualTime end = clock.now() + PIT_CLOCK_UNITS;
         // Input status has its own rules (the retrace poll), so it always goes the long way.
-        if (port == INPUT_STATUS_PORT || !quiet_access(end)) return in_the_long_way(port);
+        if (port == Vga::INPUT_STATUS_PORT || !quiet_access(end)) return in_the_long_way(port);
         polling_status = false;
         clock.set(end);
         return route_read(port);
     }
 
     [[gnu::noinline]] uint8_t in_the_long_way(uint16_t port) {
-        if (port == INPUT_STATUS_PORT) return read_input_status();
+        if (port == Vga::INPUT_STATUS_PORT) return read_input_status();
         begin_call();
         charge_port_access();
         return route_read(port);
@@ -177,7 +168,7 @@ struct Machine::Impl {
     // again. A 16-bit write reaches it with either byte.
     static bool reaches_timer(uint16_t port, uint16_t bytes) {
         const uint16_t last = uint16_t(port + bytes - 1);
-        return last >= PIT_PORT && port < PIT_PORT + PIT_PORT_COUNT;
+        return last >= Pit::FIRST_PORT && port < Pit::FIRST_PORT + Pit::PORT_COUNT;
     }
 
     void out(uint16_t port, uint8_t value) {

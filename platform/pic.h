@@ -36,6 +36,7 @@ class Pic : public PortDevice {
     void end_of_interrupt() { in_service_ &= uint8_t(in_service_ - 1); }  // lowest set bit
 
     static constexpr uint16_t COMMAND_PORT = 0x20;
+    static constexpr uint16_t PORT_COUNT = 2;
     static constexpr uint8_t NON_SPECIFIC_EOI = 0x20;
 
     uint8_t read(uint16_t port) override;

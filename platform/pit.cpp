@@ -3,8 +3,8 @@
 #include "platform/virtual_time.h"
 
 namespace {
-constexpr uint16_t CHANNEL0_PORT = 0x40;
-constexpr uint16_t COMMAND_PORT = 0x43;
+constexpr uint16_t CHANNEL0_PORT = Pit::FIRST_PORT;
+constexpr uint16_t COMMAND_PORT = Pit::FIRST_PORT + 3;
 }  // namespace
 
 Pit::Pit(const Clock& clock) : clock_(clock) {

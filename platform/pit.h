@@ -21,6 +21,8 @@
 
 class Pit : public PortDevice {
   public:
+    static constexpr uint16_t FIRST_PORT = 0x40;
+    static constexpr uint16_t PORT_COUNT = 4;
     static constexpr VirtualTime NEVER = std::numeric_limits<VirtualTime>::max();
 
     explicit Pit(const Clock& clock);

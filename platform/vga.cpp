@@ -1,11 +1,6 @@
 #include "platform/vga.h"
 
 namespace {
-constexpr uint16_t PEL_MASK = 0x3C6;
-constexpr uint16_t DAC_READ_INDEX = 0x3C7;
-constexpr uint16_t DAC_WRITE_INDEX = 0x3C8;
-constexpr uint16_t DAC_DATA = 0x3C9;
-constexpr uint16_t INPUT_STATUS = 0x3DA;
 constexpr size_t GRAPHICS_BYTES = 0x10000;
 constexpr size_t TEXT_BYTES = 0x8000;
 }  // namespace
@@ -50,13 +45,13 @@ void Vga::capture(Frame& frame) const {
 
 uint8_t Vga::read(uint16_t port) {
     switch (port) {
-        case PEL_MASK:
+        case PEL_MASK_PORT:
             return pel_mask_;
-        case DAC_READ_INDEX:
+        case DAC_READ_INDEX_PORT:
             return reading_ ? 3 : 0;
-        case DAC_WRITE_INDEX:
+        case DAC_WRITE_INDEX_PORT:
             return write_index_;
-        case DAC_DATA: {
+        case DAC_DATA_PORT: {
             uint8_t value = dac_[size_t(read_index_) * 3 + read_component_];
             if (++read_component_ == 3) {
                 read_component_ = 0;
@@ -64,7 +59,7 @@ uint8_t Vga::read(uint16_t port) {
             }
             return value;
         }
-        case INPUT_STATUS:
+        case INPUT_STATUS_PORT:
             return input_status();
         default:
             return 0xFF;
@@ -73,20 +68,20 @@ uint8_t Vga::read(uint16_t port) {
 
 void Vga::write(uint16_t port, uint8_t value) {
     switch (port) {
-        case PEL_MASK:
+        case PEL_MASK_PORT:
             pel_mask_ = value;
             break;
-        case DAC_READ_INDEX:
+        case DAC_READ_INDEX_PORT:
             read_index_ = value;
             read_component_ = 0;
             reading_ = true;
             break;
-        case DAC_WRITE_INDEX:
+        case DAC_WRITE_INDEX_PORT:
             write_index_ = value;
             write_component_ = 0;
             reading_ = false;
             break;
-        case DAC_DATA:
+        case DAC_DATA_PORT:
             dac_[size_t(write_index_) * 3 + write_component_] = value & 0x3F;
             if (++write_component_ == 3) {
                 write_component_ = 0;

@@ -29,6 +29,11 @@ class Vga : public PortDevice {
     static constexpr VirtualTime RETRACE_END_UNITS = 414 * LINE_UNITS;
     static constexpr uint8_t STATUS_RETRACE = 0x08;
     static constexpr uint8_t STATUS_DISPLAY_OFF = 0x01;
+    static constexpr uint16_t PEL_MASK_PORT = 0x3C6;
+    static constexpr uint16_t DAC_READ_INDEX_PORT = 0x3C7;
+    static constexpr uint16_t DAC_WRITE_INDEX_PORT = 0x3C8;
+    static constexpr uint16_t DAC_DATA_PORT = 0x3C9;
+    static constexpr uint16_t INPUT_STATUS_PORT = 0x3DA;
     static constexpr uint16_t GRAPHICS_SEGMENT = 0xA000;
     static constexpr uint16_t TEXT_SEGMENT = 0xB800;
 
