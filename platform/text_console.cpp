@@ -5,7 +5,6 @@
 
 namespace {
 constexpr uint16_t CURSOR = 0x50;
-constexpr uint16_t BLANK = 0x0720;
 constexpr uint16_t ROW_BYTES = TextConsole::COLUMNS * 2;
 }  // namespace
 
@@ -27,7 +26,7 @@ void TextConsole::scroll_up() {
                        memory_.peek16(Vga::TEXT_SEGMENT, uint16_t(at + ROW_BYTES)));
     }
     for (uint16_t at = (ROWS - 1) * ROW_BYTES; at < ROWS * ROW_BYTES; at += 2) {
-        memory_.poke16(Vga::TEXT_SEGMENT, at, BLANK);
+        memory_.poke16(Vga::TEXT_SEGMENT, at, Vga::TEXT_BLANK);
     }
 }
 

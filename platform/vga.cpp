@@ -27,7 +27,7 @@ void Vga::set_mode(uint8_t mode) {
     } else if (mode_ == 3) {
         if (!keep_memory) {
             for (uint32_t at = 0; at < TEXT_BYTES; at += 2) {
-                memory_.poke16(TEXT_SEGMENT, uint16_t(at), 0x0720);  // grey blank
+                memory_.poke16(TEXT_SEGMENT, uint16_t(at), TEXT_BLANK);
             }
         }
         dac_ = default_palette_text();

@@ -36,6 +36,8 @@ class Vga : public PortDevice {
     static constexpr uint16_t INPUT_STATUS_PORT = 0x3DA;
     static constexpr uint16_t GRAPHICS_SEGMENT = 0xA000;
     static constexpr uint16_t TEXT_SEGMENT = 0xB800;
+    // A blank text cell: a space in light grey on black.
+    static constexpr uint16_t TEXT_BLANK = 0x0720;
 
     // Power-on: text mode 3 with a blank screen, as DOS starts a program.
     explicit Vga(Pc& memory) : memory_(memory) { set_mode(3); }
