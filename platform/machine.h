@@ -7,7 +7,6 @@
 // at 0x3DA jumps straight to the edge it waits for.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,8 +22,6 @@
 #include "platform/pc.h"
 #include "platform/virtual_time.h"
 
-class PortDevice;
-class Keyboard;
 class GamePort;
 class SoundBlaster;
 class Gf1;
