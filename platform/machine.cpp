@@ -44,18 +44,19 @@ struct Machine::Impl {
         bus.claim(Pic::COMMAND_PORT, Pic::PORT_COUNT, pic);
         bus.claim(Pit::FIRST_PORT, Pit::PORT_COUNT, pit);
         bus.claim(Keyboard::DATA_PORT, 1, keyboard);
+        bus.claim(GamePort::FIRST_PORT, GamePort::PORT_COUNT, game_port);
         bus.claim(Vga::PEL_MASK_PORT, 4, vga);  // the PEL mask and the DAC's three ports
         bus.claim(Vga::INPUT_STATUS_PORT, 1, vga);
-        fit_optional_devices();
+        fit_sound_cards();
         next_event_at = next_event();
     }
 
-    // Sound cards and the game port, built from the configuration: one block per device, its
-    // header included above and its pointer kept for the accessor below. A device claims its
-    // ports on `bus`, reads the time from `clock` and brings its own output up to date. The
-    // Sound Blaster, the one device paced by the timer, is sampled where the machine raises
-    // each period (advance_through_events).
-    void fit_optional_devices() {
+    // The sound cards, built from the configuration: one block per card, its header included
+    // above and its pointer kept for the accessor below. A card claims its ports on `bus`,
+    // reads the time from `clock` and brings its own output up to date. The Sound Blaster, the
+    // one device paced by the timer, is sampled where the machine raises each period
+    // (raise_period).
+    void fit_sound_cards() {
         if (config.gus_port) {
             gf1 = own(std::make_shared<Gf1>(clock, *config.gus_port, config.gus_memory_kb));
             for (uint16_t port : gf1->ports()) bus.claim(port, 1, *gf1);
@@ -67,8 +68,6 @@ struct Machine::Impl {
                 bus.claim(uint16_t(card->base_port() + offset), 1, *card);
             sound_blaster_write_port = card->write_port();
         }
-        game_port = own(std::make_shared<GamePort>(clock));
-        bus.claim(GamePort::FIRST_PORT, GamePort::PORT_COUNT, *game_port);
     }
 
     template <class Device>
@@ -346,8 +345,8 @@ struct Machine::Impl {
     // Its command port, or a number no port has when no card is fitted.
     uint32_t sound_blaster_write_port = 0x10000;
     Gf1* gf1 = nullptr;
-    GamePort* game_port = nullptr;
-    // Last, so the optional devices go before the bus and clock they hold on to.
+    GamePort game_port{clock};
+    // Last, so the sound cards go before the bus and clock they hold on to.
     std::vector<std::shared_ptr<void>> owned_devices;
 };
 
@@ -390,7 +389,7 @@ Keyboard& Machine::keyboard() {
     return impl_->keyboard;
 }
 GamePort* Machine::game_port() {
-    return impl_->game_port;
+    return &impl_->game_port;
 }
 SoundBlaster* Machine::sound_blaster() {
     return impl_->sound_blaster;

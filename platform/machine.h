@@ -64,7 +64,7 @@ class Machine final : public Pc {
     VirtualTime now() const;
     const MachineConfig& config() const;
 
-    // Devices a host talks to; null when not fitted.
+    // Devices a host talks to; null when not fitted (the game port always is).
     Keyboard& keyboard();
     GamePort* game_port();
     SoundBlaster* sound_blaster();
