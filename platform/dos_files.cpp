@@ -109,13 +109,12 @@ DosResult DosFiles::open(const char* name, uint8_t access) {
     return DosResult{false, uint16_t(free_entry - entries_.begin()), 0, 0};
 }
 
-DosFiles::Entry* DosFiles::entry(uint16_t handle) {
-    if (handle >= entries_.size() || entries_[handle].kind == Entry::Kind::Closed) return nullptr;
-    return &entries_[handle];
-}
-
 bool DosFiles::is_open(uint16_t handle) const {
     return handle < entries_.size() && entries_[handle].kind != Entry::Kind::Closed;
+}
+
+DosFiles::Entry* DosFiles::entry(uint16_t handle) {
+    return is_open(handle) ? &entries_[handle] : nullptr;
 }
 
 std::optional<DosFiles::Device> DosFiles::device(uint16_t handle) const {
