@@ -73,6 +73,18 @@ void SoundBlaster::start_run(VirtualTime when, VirtualTime period) {
     sampled_before_ = true;
 }
 
+std::vector<uint8_t> samples_at_period(const DacOutput& output, VirtualTime period) {
+    std::vector<uint8_t> samples;
+    size_t first = 0;
+    for (const DacRun& run : output.runs) {
+        if (run.period == period)
+            samples.insert(samples.end(), output.samples.begin() + long(first),
+                           output.samples.begin() + long(first + run.count));
+        first += run.count;
+    }
+    return samples;
+}
+
 DacOutput SoundBlaster::take_output() {
     output_.samples.resize(size_t(next_sample_ - output_.samples.data()));
     DacOutput taken = std::move(output_);

@@ -40,6 +40,9 @@ struct DacOutput {
     std::vector<uint8_t> samples;
 };
 
+// The values of `output` taken `period` after the value before them: those of one timer rate.
+std::vector<uint8_t> samples_at_period(const DacOutput& output, VirtualTime period);
+
 class SoundBlaster final : public PortDevice {
   public:
     static constexpr uint16_t RESET = 0x06;

@@ -44,20 +44,6 @@ uint16_t timer_divisor(bool gus) {
     return gus ? GUS_TIMER_DIVISOR : MIXER_TIMER_DIVISOR;
 }
 
-// The DAC samples of `output` taken `period` after the sample before them: at one timer rate.
-std::vector<uint8_t> samples_at_period(const DacOutput& output, VirtualTime period) {
-    std::vector<uint8_t> samples;
-    size_t first = 0;
-    for (const DacRun& run : output.runs) {
-        if (run.period == period) {
-            samples.insert(samples.end(), output.samples.begin() + long(first),
-                           output.samples.begin() + long(first + run.count));
-        }
-        first += run.count;
-    }
-    return samples;
-}
-
 // The DOS current directory: a folder of our own, so the user's folder is never written.
 class TemporaryFolder {
   public:

@@ -1,4 +1,5 @@
-// What reached the Sound Blaster's DAC: from a fake's port log, or from the emulated card.
+// What reached the Sound Blaster's DAC, read from a fake's port log. (From the emulated card:
+// samples_at_period in platform/sound_blaster.h.)
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,17 +19,4 @@ inline uint8_t last_direct_output(const FakePc& pc, uint16_t dsp) {
             return uint8_t(w[i].value);
     ADD_FAILURE() << "no direct-output command written";
     return 0;
-}
-
-// The DAC values taken `period` after the value before them: those of one timer rate.
-inline std::vector<uint8_t> samples_at_period(const DacOutput& output, VirtualTime period) {
-    std::vector<uint8_t> samples;
-    size_t first = 0;
-    for (const DacRun& run : output.runs) {
-        if (run.period == period)
-            samples.insert(samples.end(), output.samples.begin() + long(first),
-                           output.samples.begin() + long(first + run.count));
-        first += run.count;
-    }
-    return samples;
 }
