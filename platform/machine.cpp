@@ -143,9 +143,7 @@ struct Machine::Impl {
     // access ends before the next event. Then it is a store to the clock and the device's own
     // work, with nothing to save or restore around it; any other access goes the long way.
 
-    bool quiet_access(VirtualTime end) const {
-        return !(interrupts_allowed && pic.timer_deliverable()) && end < next_event_at;
-    }
+    bool quiet_access(VirtualTime end) const { return !timer_due() && end < next_event_at; }
 
     uint8_t in(uint16_t port) {
         const VirtualTime end = clock.now() + PIT_CLOCK_UNITS;
@@ -224,10 +222,13 @@ struct Machine::Impl {
         deliver_pending();
     }
 
+    // A timer request the processor would take now.
+    bool timer_due() const { return interrupts_allowed && pic.timer_deliverable(); }
+
     // Asked at the start of every machine call. Nearly always there is nothing to deliver (the
     // handler itself runs with interrupts held off), so the test is inline, the delivery not.
     bool deliver_pending() {
-        if (!interrupts_allowed || !pic.timer_deliverable()) return false;
+        if (!timer_due()) return false;
         deliver_timer();
         return true;
     }
@@ -288,7 +289,7 @@ struct Machine::Impl {
         // Nearly always the machine wakes at the very next event, a timer period.
         if (next == next_event_at && next < vga.next_edge()) {
             raise_period();
-            if (interrupts_allowed && pic.timer_deliverable()) return take_timer_interrupt();
+            if (timer_due()) take_timer_interrupt();
             return;
         }
         advance_to(next);

@@ -18,11 +18,13 @@ void hook_timer(SoundContext& sound, FarPtr handler, uint16_t divisor);
 // old_timer_vector back in vector 8. Otherwise nothing.
 void unhook_timer(SoundContext& sound, FarPtr handler);
 
-// The last step of a driver's handler. When `countdown` runs out it starts again at `interval`
-// and the previous handler is called as an interrupt (it sends its own end of interrupt), then
-// the joystick is sampled; every other time the handler ends the interrupt at the PIC itself.
-// Inline: it ends nearly ten thousand interrupts a second.
+// Calls the previous handler as an interrupt (it sends its own end of interrupt), then samples
+// the joystick.
 void hand_on_timer_interrupt(SoundContext& sound);
+
+// The last step of a driver's handler. When `countdown` runs out it starts again at `interval`
+// and the interrupt is handed on; every other time the handler ends the interrupt at the PIC
+// itself. Inline: it ends nearly ten thousand interrupts a second.
 inline void end_timer_interrupt(SoundContext& sound, uint16_t& countdown, uint16_t interval) {
     if (--countdown == 0) {
         countdown = interval;
