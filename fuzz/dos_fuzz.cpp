@@ -51,7 +51,7 @@ uint8_t file_byte(size_t file, uint32_t position) {
 // The DOS folder, with files DOS must not show beside the visible ones: a long name, a link
 // to a file outside the folder, a file in a subfolder.
 struct Folder {
-    ScratchFolder scratch;
+    TemporaryFolder scratch{SCRATCH_FOLDER_PREFIX};
     std::filesystem::path dos;
 
     Folder() : dos(scratch.path() / "dos") {

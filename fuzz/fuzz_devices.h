@@ -32,7 +32,7 @@ constexpr std::array<FuzzDevice, 3> FUZZ_DEVICES = {{
 // console output dropped. Promises that when the program has ended DOS's chain is whole and
 // none of its blocks is the program's.
 template <class Program>
-void run_on(const FuzzDevice& device, const ScratchFolder& folder, Program program) {
+void run_on(const FuzzDevice& device, const TemporaryFolder& folder, Program program) {
     MachineConfig config;
     config.dos_directory = folder.path();
     config.standard_output = nullptr;

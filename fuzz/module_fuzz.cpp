@@ -86,7 +86,7 @@ void play(Machine& machine, Pc& pc, const FuzzDevice& device) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const ScratchFolder folder;
+    static const TemporaryFolder folder(SCRATCH_FOLDER_PREFIX);
     std::vector<uint8_t> program_file(MODULE_OFFSET, 0x90);
     program_file.insert(program_file.end(), data, data + size);
     folder.write("FENWALDO.EXE", program_file);

@@ -90,7 +90,7 @@ void play(Machine& machine, Pc& pc, const FuzzDevice& card, const std::vector<ui
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const ScratchFolder folder;
+    static const TemporaryFolder folder(SCRATCH_FOLDER_PREFIX);
     static const bool program_written = (folder.write("FENWALDO.EXE", program_file()), true);
     (void)program_written;
     const std::vector<uint8_t> file(data, data + size);

@@ -21,6 +21,7 @@
 #include "host/play_module/module_player.h"
 #include "host/run.h"
 #include "host/sdl_runner.h"
+#include "host/temporary_folder.h"
 #include "host/wav_file.h"
 #include "platform/gf1.h"
 #include "platform/machine.h"
@@ -43,30 +44,6 @@ constexpr int GUS_WAV_RATE_HZ = Gf1Audio::VOICE_SLOTS_PER_SECOND / GUS_VOICES;  
 uint16_t timer_divisor(bool gus) {
     return gus ? GUS_TIMER_DIVISOR : MIXER_TIMER_DIVISOR;
 }
-
-// The DOS current directory: a folder of our own, so the user's folder is never written.
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "play-module-XXXXXX");
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::filesystem::filesystem_error(
-                "cannot create a temporary folder",
-                std::error_code(errno, std::generic_category()));
-        }
-        path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 const char* load_code_meaning(uint16_t code) {
     switch (code) {
@@ -277,7 +254,8 @@ int play_module(const PlayModuleOptions& options, std::ostream& out, std::ostrea
         err << "play-module: " << problem << '\n';
         return 1;
     }
-    TemporaryFolder folder;
+    // The DOS current directory: a folder of our own, so the user's folder is never written.
+    const TemporaryFolder folder("play-module");
     if (!stage_module(options.module, folder.path() / DOS_MODULE_NAME, err)) return 1;
     PlayerRequest request = request_for(options);
     if (effects && !stage_effects(options, folder.path(), request.effects, out, err)) return 1;

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "tests/support/temporary_folder.h"
+#include "host/temporary_folder.h"
 
 namespace {
 

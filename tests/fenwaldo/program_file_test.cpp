@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "demo/module_offset.h"
-#include "tests/support/temporary_folder.h"
+#include "host/temporary_folder.h"
 #include "tune_timing.h"
 
 namespace {

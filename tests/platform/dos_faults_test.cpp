@@ -3,7 +3,7 @@
 
 #include "machine_fixture.h"
 #include "platform/dos_arena.h"
-#include "tests/support/temporary_folder.h"
+#include "host/temporary_folder.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(DosFaults, TheNthAllocationIsRefusedAndTheOthersAreGranted) {
 
 TEST(DosFaults, ARefusedOpenTakesNoHandleAndEachKindCountsApart) {
     TemporaryFolder folder;
-    folder.write("FILE.DAT", {1, 2, 3});
+    folder.write("FILE.DAT", std::vector<uint8_t>{1, 2, 3});
     TestConsole console;
     MachineConfig config = console.config();
     config.dos_directory = folder.path();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "machine_fixture.h"
-#include "tests/support/temporary_folder.h"
+#include "host/temporary_folder.h"
 
 namespace fs = std::filesystem;
 

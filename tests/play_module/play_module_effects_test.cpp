@@ -11,7 +11,7 @@
 #include "sound/drivers/effect_channels.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/module_builder.h"
-#include "tests/support/temporary_folder.h"
+#include "host/temporary_folder.h"
 
 namespace {
 

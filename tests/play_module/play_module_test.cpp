@@ -9,7 +9,7 @@
 
 #include "host/audio_source.h"
 #include "tests/support/module_builder.h"
-#include "tests/support/temporary_folder.h"
+#include "host/temporary_folder.h"
 #include "tests/tools/modconv/module_builder.h"
 #include "tools/modconv/mod_writer.h"
 

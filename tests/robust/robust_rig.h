@@ -18,7 +18,7 @@
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "sound/core/sound.h"
-#include "tests/support/temporary_folder.h"
+#include "host/temporary_folder.h"
 
 enum class Card { SoundBlaster, UltraSound, None };
 

@@ -14,7 +14,7 @@
 #include "sound/drivers/mixer.h"
 #include "tests/support/dac_output.h"
 #include "tests/support/module_builder.h"
-#include "tests/support/temporary_folder.h"
+#include "host/temporary_folder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/machine.h"
 #include "sound/core/sound.h"
 #include "tests/support/module_builder.h"
-#include "tests/support/temporary_folder.h"
+#include "host/temporary_folder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/temporary_folder.h"
+#include "host/temporary_folder.h"
 #include "tests/tools/modconv/module_builder.h"
 #include "tools/modconv/file_bytes.h"
 #include "tools/modconv/mod_writer.h"
