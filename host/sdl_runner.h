@@ -15,17 +15,31 @@
 // Scripted keys in the machine's configuration are delivered as in a headless run, alongside
 // live ones. With SDL_VIDEODRIVER=dummy and SDL_AUDIODRIVER=dummy it runs
 // without a display or a sound card, as under CI.
+//
+// The window is an optional part (optional_part.h): SDL is loaded with fenwaldo-window.so at
+// the first call of run_sdl or display_available, never by a program that does not show one.
+// Both throw PartUnavailable when the part cannot be loaded.
 #pragma once
 
 #include <SDL2/SDL_scancode.h>
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "host/audio_source.h"
 #include "host/run.h"
-#include "host/sdl_window.h"
 #include "platform/machine.h"
+
+// The window a frame is shown in: a 4:3 picture (picture_rect.h) on black, resizable, with a
+// fullscreen mode.
+struct WindowOptions {
+    std::string title = "Fenwaldo";
+    bool integer_scaling = true;
+    bool fullscreen = false;
+    // The picture starts at 320n x 240n; 0 picks the largest n that fits the desktop easily.
+    int scale = 0;
+};
 
 struct SdlOptions {
     WindowOptions window;
@@ -45,3 +59,7 @@ struct SdlOptions {
 // Returns the run's status: the program's exit code, STATUS_WINDOW_CLOSED, or the status a
 // frame sink ended it with. Throws std::runtime_error when SDL cannot open a window.
 int run_sdl(Machine& machine, const Program& program, const SdlOptions& options = {});
+
+// Whether there is a display to show a window on. SDL falls back to a window nobody sees when
+// there is none; unless that was asked for (SDL_VIDEODRIVER, as under CI), this says false.
+bool display_available();

@@ -1,5 +1,3 @@
-#include <SDL2/SDL.h>
-
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -10,20 +8,6 @@
 #include "host/machine_audio.h"
 #include "host/png_file.h"
 #include "host/sdl_runner.h"
-
-namespace {
-
-// SDL falls back to a window nobody sees when there is no display. Unless that was asked for
-// (SDL_VIDEODRIVER, as under CI), there is no point in running the demo into it.
-bool display_available() {
-    if (std::getenv("SDL_VIDEODRIVER") != nullptr) return true;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    const std::string driver = SDL_GetCurrentVideoDriver();
-    SDL_Quit();
-    return driver != "offscreen" && driver != "dummy";
-}
-
-}  // namespace
 
 int run_in_window(const DemoOptions& options, const MachineConfig& config) {
     if (!display_available()) {

@@ -7,18 +7,10 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 #include "host/frame_image.h"
 #include "host/picture_rect.h"
-
-struct WindowOptions {
-    std::string title = "Fenwaldo";
-    bool integer_scaling = true;
-    bool fullscreen = false;
-    // The picture starts at 320n x 240n; 0 picks the largest n that fits the desktop easily.
-    int scale = 0;
-};
+#include "host/sdl_runner.h"
 
 class SdlWindow {
   public:

@@ -1,4 +1,4 @@
-#include "host/game_controller.h"
+#include "host/window/game_controller.h"
 
 #include "platform/game_port.h"
 

@@ -1,8 +1,8 @@
-#include "host/sdl_runner.h"
-
+// The window part: the real-time run behind sdl_runner.h, loaded on demand (window_part.h).
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -14,9 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "host/game_controller.h"
+#include "host/optional_part.h"
 #include "host/scan_codes.h"
-#include "host/sdl_audio.h"
+#include "host/window/game_controller.h"
+#include "host/window/sdl_audio.h"
+#include "host/window/sdl_window.h"
+#include "host/window_part.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -120,9 +123,7 @@ std::unique_ptr<SdlAudio> open_audio() {
     }
 }
 
-}  // namespace
-
-int run_sdl(Machine& machine, const Program& program, const SdlOptions& options) {
+int run_sdl_window(Machine& machine, const Program& program, const SdlOptions& options) {
     const SdlSession session(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     SdlWindow window(options.window);
     std::unique_ptr<SdlAudio> audio = options.audio ? open_audio() : nullptr;
@@ -156,3 +157,15 @@ int run_sdl(Machine& machine, const Program& program, const SdlOptions& options)
         pacer.wait_for(frame.time);
     });
 }
+
+bool display_is_available() {
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr) return true;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    SDL_Quit();
+    return driver != "offscreen" && driver != "dummy";
+}
+
+}  // namespace
+
+FENWALDO_PART_TABLE(WindowPart, window) = {&run_sdl_window, &display_is_available};
