@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "host/stop_signals.h"
+
 namespace {
 
 void pass_audio(const HeadlessOptions& options, std::vector<AudioBatch>& batches) {
@@ -21,6 +23,7 @@ int run_headless(Machine& machine, const Program& program, const HeadlessOptions
         if (options.on_frame) options.on_frame(frame);
         pass_audio(options, audio);
         limit.count();
+        stop_if_signalled();
     });
     pass_audio(options, audio);
     return status;

@@ -31,5 +31,6 @@ struct HeadlessOptions {
     uint64_t max_frames = 0;
 };
 
-// Returns the run's status: the program's exit code, or the status a frame sink ended it with.
+// Returns the run's status: the program's exit code, the status a frame sink ended it with, or
+// STATUS_SIGNAL + n when signal n asked to stop (stop_signals.h).
 int run_headless(Machine& machine, const Program& program, const HeadlessOptions& options = {});

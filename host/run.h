@@ -17,11 +17,17 @@ using Program = std::function<void(Pc&)>;
 
 constexpr int STATUS_WINDOW_CLOSED = 0x100;  // the user closed the window
 constexpr int STATUS_FRAME_LIMIT = 0x101;    // the run reached the frame limit its caller set
+constexpr int STATUS_SIGNAL = 0x200;         // + n: signal n asked the run to stop (stop_signals.h)
+
+constexpr bool stopped_by_signal(int status) {
+    return status > STATUS_SIGNAL && status < STATUS_SIGNAL + 0x80;
+}
 
 // The host process's exit code for a run's status: a DOS exit code as it is, 0 for a run the
-// host stopped on purpose.
+// host stopped on purpose, 128 + n for one signal n stopped.
 constexpr int exit_code_for(int status) {
     if (status == STATUS_WINDOW_CLOSED || status == STATUS_FRAME_LIMIT) return 0;
+    if (stopped_by_signal(status)) return 128 + (status - STATUS_SIGNAL);
     return status & 0xFF;
 }
 

@@ -56,8 +56,9 @@ struct SdlOptions {
     std::function<bool(SDL_Scancode key)> take_key;
 };
 
-// Returns the run's status: the program's exit code, STATUS_WINDOW_CLOSED, or the status a
-// frame sink ended it with. Throws std::runtime_error when SDL cannot open a window.
+// Returns the run's status: the program's exit code, STATUS_WINDOW_CLOSED, STATUS_SIGNAL + n
+// when signal n asked to stop (stop_signals.h), or the status a frame sink ended it with.
+// Throws std::runtime_error when SDL cannot open a window.
 int run_sdl(Machine& machine, const Program& program, const SdlOptions& options = {});
 
 // Whether there is a display to show a window on. SDL falls back to a window nobody sees when

@@ -6,6 +6,7 @@
 
 #include "host/fenwaldo/options.h"
 #include "host/fenwaldo/runs.h"
+#include "host/stop_signals.h"
 
 namespace {
 
@@ -27,13 +28,14 @@ void explain_load_failure(const MachineConfig& config) {
 }
 
 int main(int argc, char** argv) {
+    catch_stop_signals();
     ParsedOptions parsed = parse_options(argc, argv);
     if (!parsed.options) return parsed.exit_code;
     DemoOptions& options = *parsed.options;
     pass_host_settings(options.cards);
     if (const std::string problem = card_setup_problem(options.cards); !problem.empty()) {
         std::cerr << "Fenwaldo: " << problem << "\n";
-        return EXIT_BAD_OPTIONS;
+        return EXIT_BAD_USAGE;
     }
     try {
         MachineConfig config = machine_config(options, program_folder(argv[0]));
@@ -44,6 +46,6 @@ int main(int argc, char** argv) {
         if (!options.render_directory) {
             std::cerr << "Without a display, render to files instead: Fenwaldo.exe --render DIR\n";
         }
-        return 1;
+        return EXIT_BAD_INPUT;
     }
 }

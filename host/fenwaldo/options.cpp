@@ -6,6 +6,8 @@
 
 #include "host/fenwaldo/frame_number.h"
 #include "host/fenwaldo/key_script.h"
+#include "tools/cli/command_line.h"
+#include "tools/cli/version.h"
 
 namespace {
 
@@ -34,6 +36,9 @@ ParsedOptions parse_options(int argc, char** argv) {
         "tune, on an emulated PC.\nKeys: Escape skips a scene, F12 saves the frame as a PNG, "
         "Alt+Enter or F11 toggles fullscreen.",
         "Fenwaldo.exe");
+    app.footer(std::string("Ctrl-C, SIGTERM and SIGHUP stop a run at once; a headless run then "
+                           "leaves no audio.wav.\n") +
+               EXIT_STATUS_HELP);
     DemoOptions options;
     std::string render, frames, keys, dos_directory, card = "both";
     app.add_option("--render", render,
@@ -49,18 +54,18 @@ ParsedOptions parse_options(int argc, char** argv) {
         ->option_text("SCRIPT");
     app.add_option("--max-seconds", options.max_seconds,
                    "End a headless run after this many virtual seconds (default 600)")
-        ->check(CLI::PositiveNumber)
+        ->check(number_in(0, MAX_RUN_SECONDS, "seconds", true))
         ->option_text("S");
     app.add_option(
            "--card", card,
            "The sound cards fitted: both (default; the UltraSound plays), gus (UltraSound at "
            "240h), sb (Sound Blaster at 220h) or none. ULTRASND and BLASTER, when set, are "
            "passed to DOS and place the cards at the ports they name")
-        ->check(CLI::IsMember({"both", "gus", "sb", "none"}))
+        ->check(one_of({"both", "gus", "sb", "none"}))
         ->option_text("CARD");
     app.add_option("--gus-memory", options.cards.gus_memory_kb,
                    "The UltraSound's memory (default 1024)")
-        ->check(CLI::IsMember({256, 512, 768, 1024}))
+        ->check(one_of({"256", "512", "768", "1024"}))
         ->option_text("KB");
     app.add_option("--dos-dir", dos_directory,
                    "The DOS current directory, where Fenwaldo.exe is looked for "
@@ -68,12 +73,12 @@ ParsedOptions parse_options(int argc, char** argv) {
         ->option_text("DIR");
     app.add_flag("--fullscreen", options.fullscreen, "Start the window in fullscreen");
     app.add_option("--scale", options.scale, "Start the window at 320n x 240n pixels")
-        ->check(CLI::Range(1, 16))
+        ->check(whole_number_in(1, 16, "times 320 x 240"))
         ->option_text("N");
     app.set_version_flag("--version", std::string("Fenwaldo ") + FENWALDO_VERSION);
 
+    if (const auto status = parse_command_line(app, argc, argv)) return {std::nullopt, *status};
     try {
-        app.parse(argc, argv);
         options.cards.card = *card_named(card);
         if (!render.empty()) options.render_directory = render;
         if (!dos_directory.empty()) options.dos_directory = dos_directory;
@@ -89,8 +94,7 @@ ParsedOptions parse_options(int argc, char** argv) {
             }
         }
     } catch (const CLI::ParseError& error) {
-        int code = app.exit(error);
-        return {std::nullopt, code == 0 ? 0 : EXIT_BAD_OPTIONS};
+        return {std::nullopt, usage_error(app, error.what())};
     }
     return {options, 0};
 }

@@ -10,9 +10,11 @@
 
 #include "host/sound_cards.h"
 #include "platform/machine.h"
+#include "tools/cli/exit_status.h"
 
-constexpr const char* FENWALDO_VERSION = "1.0";
-constexpr int EXIT_BAD_OPTIONS = 2;
+// The longest headless run --max-seconds allows: a virtual day, well inside the virtual
+// clock's range (about 170 hours).
+constexpr double MAX_RUN_SECONDS = 24 * 3600;
 
 // Which frames a headless run saves as PNG.
 struct FrameSelection {
@@ -25,7 +27,7 @@ struct DemoOptions {
     std::optional<std::filesystem::path> render_directory;  // headless when set
     FrameSelection frames;
     std::vector<KeyEvent> keys;
-    double max_seconds = 600;  // virtual, headless runs only
+    double max_seconds = 600;  // virtual, headless runs only; at most MAX_RUN_SECONDS
     CardSetup cards;           // both by default: the UltraSound plays
     std::optional<std::filesystem::path> dos_directory;
     bool fullscreen = false;
@@ -34,7 +36,7 @@ struct DemoOptions {
 
 struct ParsedOptions {
     std::optional<DemoOptions> options;  // empty when the program should end at once
-    int exit_code = 0;                   // then: 0 after --help or --version, 2 for bad options
+    int exit_code = 0;  // then: 0 after --help or --version, EXIT_BAD_USAGE for bad options
 };
 
 // Reads the command line; prints help, the version or what is wrong with it.

@@ -6,12 +6,13 @@
 #include <stdexcept>
 
 #include "demo/demo_main.h"
+#include "host/audio_file.h"
 #include "host/fenwaldo/run_audio.h"
 #include "host/fenwaldo/runs.h"
 #include "host/fenwaldo/scene_watch.h"
 #include "host/headless_runner.h"
 #include "host/png_file.h"
-#include "host/wav_file.h"
+#include "host/stop_signals.h"
 
 namespace {
 
@@ -28,14 +29,31 @@ std::filesystem::path frame_file(const std::filesystem::path& directory, uint64_
     return directory / name;
 }
 
+// Makes the render folder itself, but not a missing path above it: a mistyped parent is more
+// likely an error than a wish.
+void make_render_folder(const std::filesystem::path& directory) {
+    std::error_code error;
+    if (std::filesystem::is_directory(directory, error)) return;
+    const std::filesystem::path parent =
+        directory.has_parent_path() ? directory.parent_path() : std::filesystem::path(".");
+    if (!std::filesystem::is_directory(parent, error)) {
+        throw std::runtime_error("cannot make the folder " + directory.string() + ": " +
+                                 parent.string() + " does not exist");
+    }
+    if (!std::filesystem::create_directory(directory, error) && error) {
+        throw std::runtime_error("cannot make the folder " + directory.string() + ": " +
+                                 error.message());
+    }
+}
+
 }  // namespace
 
 int render_to_files(const DemoOptions& options, const MachineConfig& config) {
     const std::filesystem::path directory = *options.render_directory;
-    std::filesystem::create_directories(directory);
+    make_render_folder(directory);
     Machine machine(config);
     const RunAudio audio = run_audio(machine);
-    WavFile wav(directory / "audio.wav", int(std::lround(audio.rate_hz)));
+    AudioFile wav(directory / "audio.wav", {int(std::lround(audio.rate_hz)), 2, SF_FORMAT_PCM_16});
     SceneWatch scenes;
     const bool progress = isatty(STDERR_FILENO) != 0;
     const auto limit = VirtualTime(options.max_seconds * double(TIME_UNITS_PER_SECOND));
@@ -58,10 +76,17 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
     const int status = run_headless(machine, demo_main, headless);
     if (progress) std::fprintf(stderr, "\r\033[K");
 
+    if (stopped_by_signal(status)) {
+        std::cerr << "Fenwaldo: stopped by " << signal_name(status) << " after " << frames
+                  << " frames; " << (directory / "audio.wav").string()
+                  << " was not written (frames saved before stay)\n";
+        return exit_code_for(status);
+    }
     if (status == EXIT_LOAD_FAILED) {
         explain_load_failure(config);
         return status;
     }
+    wav.finish();
     std::cout << "Rendered " << frames << " frames, " << seconds(machine.now())
               << " virtual seconds: " << scenes.describe() << ".\n";
     if (status == STATUS_OUT_OF_TIME) {

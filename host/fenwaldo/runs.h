@@ -5,7 +5,7 @@
 
 // The exit status of a headless run that reached --max-seconds: the tune never got to its
 // closing position.
-constexpr int EXIT_OUT_OF_TIME = 3;
+constexpr int EXIT_OUT_OF_TIME = EXIT_RUN_LIMIT;
 
 // Both return the process's exit code and print what the user needs to know.
 int run_in_window(const DemoOptions& options, const MachineConfig& config);

@@ -13,7 +13,9 @@ constexpr uint16_t NO_LOOP_RUNNING = 0xFFFF;
 // (or go past the order positions asked for); the player then stops once the row has played.
 class StopRule {
   public:
-    explicit StopRule(const PlayerRequest& request) : max_orders_(request.max_orders) {}
+    explicit StopRule(const PlayerRequest& request)
+        : max_orders_(request.max_orders),
+          repeat_ends_the_run_(request.max_orders == 0 && request.max_interrupts == 0) {}
 
     // `order` and `row` are the published position after a row was read: the next row.
     // Returns true when that next row must not be played.
@@ -31,14 +33,17 @@ class StopRule {
             ++status.orders_started;
             return false;
         }
-        if (played_.contains(order_)) return true;
-        played_.insert(order_);
+        if (repeat_ends_the_run_) {
+            if (played_.contains(order_)) return true;
+            played_.insert(order_);
+        }
         ++status.orders_started;
         return false;
     }
 
   private:
     uint32_t max_orders_;
+    bool repeat_ends_the_run_;  // a run of a given time goes round the song as often as needed
     uint16_t order_ = 0;
     uint16_t row_ = 0;
     std::set<uint16_t> played_{0};

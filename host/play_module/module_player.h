@@ -1,7 +1,8 @@
 // The DOS side of play-module: a small program, written like the demo against platform/pc.h and
 // the sound system alone. It gives back the memory it does not need, makes the four sound calls
 // and waits in the idle loop while the tune plays, stopping at the end of the row before the
-// song would repeat (or after a number of order positions, or of timer interrupts).
+// song would repeat, or after a number of order positions or of timer interrupts (going round
+// the song as often as that takes).
 //
 // The host fills a PlayerRequest and watches a PlayerStatus, which the program keeps up to date
 // after every timer interrupt.

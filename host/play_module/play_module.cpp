@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "assets/effect_samples.h"
+#include "host/audio_file.h"
 #include "host/audio_source.h"
 #include "host/machine_audio.h"
-#include "host/play_module/dac_wav_file.h"
 #include "host/play_module/effect_file.h"
 #include "host/play_module/fx_script.h"
 #include "host/play_module/module_player.h"
 #include "host/run.h"
 #include "host/sdl_runner.h"
+#include "host/stop_signals.h"
 #include "host/temporary_folder.h"
-#include "host/wav_file.h"
 #include "platform/gf1.h"
 #include "platform/machine.h"
 #include "platform/sound_blaster.h"
@@ -30,6 +30,8 @@
 #include "sound/drivers/gus_card.h"
 #include "sound/drivers/gus_driver.h"
 #include "sound/drivers/mixer.h"
+#include "tools/cli/exit_status.h"
+#include "tools/cli/output_file.h"
 #include "tools/modconv/any_module.h"
 #include "tools/modconv/file_bytes.h"
 
@@ -127,7 +129,7 @@ MachineConfig machine_config(const PlayModuleOptions& options, const TemporaryFo
 
 // The GF1's frames at the voice count the sound system runs it with, written as the card
 // made them.
-std::function<void()> gus_recorder(Gf1& card, WavFile& wav) {
+std::function<void()> gus_recorder(Gf1& card, AudioFile& wav) {
     return [&card, &wav] {
         for (const Gf1Audio& audio : card.collect())
             if (audio.voices == GUS_VOICES) wav.write_interleaved(audio.samples);
@@ -137,31 +139,37 @@ std::function<void()> gus_recorder(Gf1& card, WavFile& wav) {
 // The DAC's unsigned 8-bit values as they are, one per mixer interrupt: only the samples at the
 // mixer's rate belong to the tune, the few taken at the standard rate before the start and
 // after the end are left out.
-std::function<void()> dac_recorder(SoundBlaster& card, DacWavFile& wav) {
-    return [&card, &wav] { wav.write(samples_at_period(card.take_output(), MIXER_PERIOD)); };
+std::function<void()> dac_recorder(SoundBlaster& card, AudioFile& wav) {
+    return [&card, &wav] { wav.write_bytes(samples_at_period(card.take_output(), MIXER_PERIOD)); };
 }
 
 int render(Machine& machine, const Program& program, PlayerRequest& request,
            const PlayerStatus& status, const PlayModuleOptions& options, std::ostream& err) {
     // With both cards fitted the sound system plays the UltraSound.
-    std::optional<WavFile> gus_wav;
-    std::optional<DacWavFile> dac_wav;
+    Gf1* gus = machine.gf1();
+    AudioFile wav(*options.render, gus != nullptr
+                                       ? AudioFormat{GUS_WAV_RATE_HZ, 2, SF_FORMAT_PCM_16}
+                                       : AudioFormat{WAV_RATE_HZ, 1, SF_FORMAT_PCM_U8});
     std::function<void()> collect;
-    if (Gf1* card = machine.gf1()) {
-        gus_wav.emplace(*options.render, GUS_WAV_RATE_HZ);
-        collect = gus_recorder(*card, *gus_wav);
-        request.on_start = [card] { card->collect(); };  // the set-up's silence is left out
+    if (gus != nullptr) {
+        collect = gus_recorder(*gus, wav);
+        request.on_start = [gus] { gus->collect(); };  // the set-up's silence is left out
     } else {
-        dac_wav.emplace(*options.render, WAV_RATE_HZ);
-        collect = dac_recorder(*machine.sound_blaster(), *dac_wav);
+        collect = dac_recorder(*machine.sound_blaster(), wav);
     }
     request.on_row = [&](const PlayerStatus& now) {
+        stop_if_signalled();
         collect();
         if (options.live_line)
             err << '\r' << progress_bar(progress(now, request), now) << std::flush;
     };
     const int result = machine.run(program);
+    if (result != 0) {
+        if (options.live_line) err << "\r\033[K" << std::flush;
+        return result;  // the file goes unfinished
+    }
     collect();
+    wav.finish();
     if (options.live_line) err << '\r' << progress_bar(1.0, status) << '\n';
     return result;
 }
@@ -169,6 +177,7 @@ int render(Machine& machine, const Program& program, PlayerRequest& request,
 int play(Machine& machine, const Program& program, PlayerRequest& request,
          const PlayModuleOptions& options, std::ostream& out) {
     request.on_row = [&](const PlayerStatus& now) {
+        stop_if_signalled();
         if (options.live_line) out << '\r' << position_line(now) << "  " << std::flush;
     };
     SdlOptions sdl;
@@ -182,12 +191,6 @@ int play(Machine& machine, const Program& program, PlayerRequest& request,
 // The sample file goes next to the module; its first four samples are the effects of keys 1..4.
 bool stage_effects(const PlayModuleOptions& options, const std::filesystem::path& folder,
                    EffectRequestPlan& plan, std::ostream& out, std::ostream& err) {
-    try {
-        if (options.fx) plan.script = parse_fx_script(*options.fx);
-    } catch (const std::invalid_argument& error) {
-        err << "play-module: " << error.what() << '\n';
-        return false;
-    }
     const std::span<const uint8_t> file = effect_sample_file();
     std::string error;
     if (!modconv::write_file_bytes((folder / std::string(EFFECT_SAMPLE_FILE)).string(),
@@ -215,7 +218,7 @@ bool stage_module(const std::filesystem::path& module, const std::filesystem::pa
     std::string error;
     auto file = modconv::read_file_bytes(name, error);
     if (!file) {
-        err << "play-module: cannot read " << name << ": " << error << '\n';
+        err << "play-module: cannot use " << name << ": " << error << '\n';
         return false;
     }
     modconv::ConversionReport report;
@@ -237,44 +240,63 @@ bool stage_module(const std::filesystem::path& module, const std::filesystem::pa
     return true;
 }
 
+// What is wrong with the options as a whole, in a sentence; empty when nothing is.
+std::string usage_problem(const PlayModuleOptions& options) {
+    if (options.render && options.cards.card == Card::None)
+        return "--render records a sound card's output; --card none has none";
+    if ((options.effects || options.fx) && options.cards.card == Card::None)
+        return "sound effects play on a sound card; --card none has none";
+    if (options.render) {
+        if (std::string problem = output_overwrites_input(options.module, *options.render);
+            !problem.empty())
+            return "--render " + problem;
+    }
+    return card_setup_problem(options.cards);
+}
+
 }  // namespace
 
 int play_module(const PlayModuleOptions& options, std::ostream& out, std::ostream& err) {
     const std::string name = options.module.string();
-    if (options.render && options.cards.card == Card::None) {
-        err << "play-module: --render records a sound card's output; --card none has none\n";
-        return 1;
-    }
-    const bool effects = options.effects || options.fx;
-    if (effects && options.cards.card == Card::None) {
-        err << "play-module: sound effects play on a sound card; --card none has none\n";
-        return 1;
-    }
-    if (const std::string problem = card_setup_problem(options.cards); !problem.empty()) {
+    if (const std::string problem = usage_problem(options); !problem.empty()) {
         err << "play-module: " << problem << '\n';
-        return 1;
+        return EXIT_BAD_USAGE;
+    }
+    PlayerRequest request = request_for(options);
+    try {
+        if (options.fx) request.effects.script = parse_fx_script(*options.fx);
+    } catch (const std::invalid_argument& error) {
+        err << "play-module: " << error.what() << '\n';
+        return EXIT_BAD_USAGE;
     }
     // The DOS current directory: a folder of our own, so the user's folder is never written.
     const TemporaryFolder folder("play-module");
-    if (!stage_module(options.module, folder.path() / DOS_MODULE_NAME, err)) return 1;
-    PlayerRequest request = request_for(options);
-    if (effects && !stage_effects(options, folder.path(), request.effects, out, err)) return 1;
+    if (!stage_module(options.module, folder.path() / DOS_MODULE_NAME, err)) return EXIT_BAD_INPUT;
+    const bool effects = options.effects || options.fx;
+    if (effects && !stage_effects(options, folder.path(), request.effects, out, err))
+        return EXIT_BAD_INPUT;
 
     Machine machine(machine_config(options, folder, out, err));
     PlayerStatus status;
     const Program program = [&](Pc& pc) { play_module_program(pc, request, status); };
     const int result = options.render ? render(machine, program, request, status, options, err)
                                       : play(machine, program, request, options, out);
+    if (stopped_by_signal(result)) {
+        err << "play-module: stopped by " << signal_name(result);
+        if (options.render) err << "; " << options.render->string() << " was not written";
+        err << '\n';
+        return exit_code_for(result);
+    }
     if (result == PLAYER_LOAD_FAILED && status.load_result != LOAD_OK) {
         err << "play-module: " << name << ": the module did not load (load code "
             << status.load_result << ": " << load_code_meaning(status.load_result) << ")\n";
-        return 1;
+        return EXIT_BAD_INPUT;
     }
     if (result == PLAYER_LOAD_FAILED && status.effect_load_result != LOAD_OK) {
         err << "play-module: the sound effects did not load (load code "
             << status.effect_load_result << ": " << load_code_meaning(status.effect_load_result)
             << ")\n";
-        return 1;
+        return EXIT_BAD_INPUT;
     }
     return exit_code_for(result);
 }

@@ -12,14 +12,21 @@
 
 #include "host/sound_cards.h"
 
+// The longest runs the options ask for: a day, and as many order positions as a long song
+// plays in one.
+constexpr double PLAY_MODULE_MAX_SECONDS = 24 * 3600;
+constexpr uint32_t PLAY_MODULE_MAX_ORDERS = 100000;
+
 struct PlayModuleOptions {
     std::filesystem::path module;
     // Headless, as fast as possible, into this WAV file of the playing card's output.
     std::optional<std::filesystem::path> render;
-    CardSetup cards;                // both by default: the UltraSound plays
-    uint32_t orders = 0;            // order positions to play; 0 = until the song would repeat
-    std::optional<double> seconds;  // or a time to play
-    bool live_line = false;         // a position line (playing) or progress bar (rendering)
+    CardSetup cards;  // both by default: the UltraSound plays
+    // Order positions to play, or a time: exactly that, going round the song as often as
+    // needed. With neither, the run stops before the song would repeat.
+    uint32_t orders = 0;
+    std::optional<double> seconds;
+    bool live_line = false;  // a position line (playing) or progress bar (rendering)
     // Sound effects: the built-in sample file's samples go into slots 32.., and the keys 1..4
     // (in the window) play them on effect channels 8..11 while the tune runs.
     bool effects = false;
@@ -28,6 +35,8 @@ struct PlayModuleOptions {
 };
 
 // The DOS console goes to `out`; errors and the progress bar to `err`. Returns the process's
-// exit code: 0 after playing, 1 when the file cannot be read, the options do not fit together
-// or the module or the effects do not load.
+// exit status (exit_status.h): 0 after playing, 1 when the module or the effects cannot be
+// used or the output cannot be written, 2 when the options or the host's card settings do not
+// fit together, 128 + n when signal n stopped the run (stop_signals.h). A render that does
+// not end well leaves no file.
 int play_module(const PlayModuleOptions& options, std::ostream& out, std::ostream& err);

@@ -1,6 +1,7 @@
 // The program file carries the tune at the offset the program was built with, also once
 // installed; and its front end starts from any working directory and answers bad options.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -119,12 +120,16 @@ TEST(FrontEnd, WithNoCardTheSoundIsSilenceForTheWholeRun) {
     ASSERT_EQ(shell(quoted(PROGRAM_FILE) + " --render " + quoted(output.path()) +
                     " --card none --max-seconds 1 > /dev/null 2>&1"),
               3);
-    const std::vector<uint8_t> wav = read_bytes(output.path() / "audio.wav");
-    ASSERT_GT(wav.size(), 44u);
+    SF_INFO info{};
+    SNDFILE* wav = sf_open((output.path() / "audio.wav").c_str(), SFM_READ, &info);
+    ASSERT_NE(wav, nullptr);
     // 16-bit stereo at the card's rate: about one second of frames, every one of them silent.
-    const size_t frames = (wav.size() - 44) / 4;
-    EXPECT_NEAR(double(frames), 9943.0, 9943.0 * 0.03);
-    EXPECT_TRUE(std::all_of(wav.begin() + 44, wav.end(), [](uint8_t b) { return b == 0; }));
+    std::vector<short> samples(size_t(info.frames) * 2);
+    EXPECT_EQ(sf_readf_short(wav, samples.data(), info.frames), info.frames);
+    sf_close(wav);
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_NEAR(double(info.frames), 9943.0, 9943.0 * 0.03);
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](short v) { return v == 0; }));
 }
 
 }  // namespace

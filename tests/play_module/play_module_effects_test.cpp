@@ -8,10 +8,10 @@
 
 #include "host/play_module/play_module.h"
 #include "host/play_module/player_effects.h"
+#include "host/temporary_folder.h"
 #include "sound/drivers/effect_channels.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/module_builder.h"
-#include "host/temporary_folder.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ TEST_F(PlayModuleEffects, OptionsThatDoNotFit) {
         options.effects = c.effects;
         if (c.fx) options.fx = c.fx;
         err.str("");
-        EXPECT_EQ(play_module(options, out, err), 1) << c.what;
+        EXPECT_EQ(play_module(options, out, err), 2) << c.what;
         EXPECT_NE(err.str().find(c.message), std::string::npos) << c.what << ": " << err.str();
     }
 }

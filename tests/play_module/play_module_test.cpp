@@ -5,11 +5,12 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "host/audio_source.h"
-#include "tests/support/module_builder.h"
 #include "host/temporary_folder.h"
+#include "tests/support/module_builder.h"
 #include "tests/tools/modconv/module_builder.h"
 #include "tools/modconv/mod_writer.h"
 
@@ -22,6 +23,7 @@ struct Wav {
     int format = 0;
     int channels = 0;
     std::vector<uint8_t> samples;
+    std::string magic;  // the first four bytes: RIFF, or RF64 past 4 GiB
 };
 
 Wav read_wav(const std::filesystem::path& path) {
@@ -39,6 +41,9 @@ Wav read_wav(const std::filesystem::path& path) {
     wav.samples.resize(size_t(info.frames) * size_t(info.channels) * bytes);
     sf_read_raw(file, wav.samples.data(), sf_count_t(wav.samples.size()));
     sf_close(file);
+    std::ifstream stream(path, std::ios::binary);
+    wav.magic.resize(4);
+    stream.read(wav.magic.data(), 4);
     return wav;
 }
 
@@ -72,7 +77,8 @@ TEST_F(PlayModuleTest, RendersTheDacAtTheInterruptRateUntilTheSongWouldRepeat) {
     ASSERT_EQ(run(options), 0) << err.str();
     const Wav wav = read_wav(*options.render);
     EXPECT_EQ(wav.rate_hz, 9943);
-    EXPECT_EQ(wav.format, SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+    EXPECT_EQ(wav.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_U8);
+    EXPECT_EQ(wav.magic, "RIFF");  // a WAV file while it is smaller than 4 GiB
     // One row time before the first row, then 128 rows. The DAC is sampled at each period
     // after the one it was written in, so the last interrupt's value is not in the file.
     ASSERT_EQ(wav.samples.size(), size_t(ROW + 128 * ROW - 1));
@@ -132,6 +138,9 @@ TEST_F(PlayModuleTest, OrdersAndSecondsBoundTheRun) {
         {"one order position", 1, {}, ROW + 64 * ROW - 1},
         {"three: the song goes round once more", 3, {}, ROW + 192 * ROW - 1},
         {"one second", 0, 1.0, 9943 - 1},
+        // The song lasts 129 row times (15.6 s); 30 s of it go round it as often as needed:
+        // 30 x 1,193,182 / 120 = 298,295.5, rounded to 298,296 interrupts.
+        {"thirty seconds, longer than the song", 0, 30.0, 298'296 - 1},
     };
     for (const BoundCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,6 +150,17 @@ TEST_F(PlayModuleTest, OrdersAndSecondsBoundTheRun) {
         ASSERT_EQ(run(options), 0) << err.str();
         EXPECT_EQ(read_wav(*options.render).samples.size(), c.samples);
     }
+}
+
+// A song whose first row jumps to itself repeats after one row, but a time asked for is
+// played out: 5 x 1,193,182 / 120 = 49,715.9, rounded to 49,716 interrupts.
+TEST_F(PlayModuleTest, ATimeIsPlayedOutEvenWhenTheSongJumpsToItself) {
+    ModuleBuilder module = two_patterns();
+    module.cell(0, 0, 1, {0, 0xFF, 0x0B, 0x00});
+    PlayModuleOptions options = render(module);
+    options.seconds = 5.0;
+    ASSERT_EQ(run(options), 0) << err.str();
+    EXPECT_EQ(read_wav(*options.render).samples.size(), size_t(49'716 - 1));
 }
 
 TEST_F(PlayModuleTest, AJumpBackIsARepeatButAPatternLoopIsNot) {
@@ -157,15 +177,32 @@ TEST_F(PlayModuleTest, AJumpBackIsARepeatButAPatternLoopIsNot) {
     EXPECT_EQ(read_wav(*options.render).samples.size(), size_t(ROW + (66 + 64 + 64) * ROW - 1));
 }
 
-TEST_F(PlayModuleTest, ABadModuleIsNamedWithItsLoadCode) {
-    ModuleBuilder module = two_patterns();
-    module.song_length(0);
-    const PlayModuleOptions options = render(module);
-    EXPECT_EQ(run(options), 1);
-    const std::string message = err.str();
-    EXPECT_NE(message.find("my song.module"), std::string::npos) << message;
-    EXPECT_NE(message.find("load code 1"), std::string::npos) << message;
-    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+// Files the loader would have taken, playing header bytes as sound: each is refused in one line
+// naming the file and the reason, before the machine starts, and no WAV is left.
+TEST_F(PlayModuleTest, AnIncompleteModuleIsRefusedBeforeTheMachineStarts) {
+    const std::vector<uint8_t> whole = two_patterns().build();
+    std::vector<uint8_t> cut(whole.begin(), whole.begin() + 1084);
+    std::vector<uint8_t> no_song = two_patterns().song_length(0).build();
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
+        {"header cut at 1,084 bytes", cut, "total length field says"},
+        {"song length 0", no_song, "song length 0"},
+        {"a text file", std::vector<uint8_t>(2000, 'a'), "not a ProTracker-style module"},
+    };
+    for (const auto& c : cases) {
+        PlayModuleOptions options = render(two_patterns());
+        options.module = folder.write("my song.module", c.bytes);
+        err.str("");
+        EXPECT_EQ(run(options), 1) << c.name;
+        const std::string message = err.str();
+        EXPECT_NE(message.find("my song.module"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << c.name << ": " << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_FALSE(std::filesystem::exists(*options.render)) << c.name;
+    }
 }
 
 TEST_F(PlayModuleTest, AMissingFileIsAnError) {
@@ -207,7 +244,7 @@ TEST_F(PlayModuleTest, WithBothCardsTheUltrasoundPlaysIntoSixteenBitStereoAtItsR
     const Wav wav = read_wav(*options.render);
     EXPECT_EQ(wav.rate_hz, 41'160);
     EXPECT_EQ(wav.channels, 2);
-    EXPECT_EQ(wav.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    EXPECT_EQ(wav.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
     const size_t frames = wav.samples.size() / 4;
     // 129 row times: the first row is read after one, then 128 rows play (and the shutdown's
     // few frames follow).
@@ -264,7 +301,7 @@ TEST_F(PlayModuleTest, UnusableSettingsAreRefused) {
         options.cards.blaster = c.blaster;
         options.cards.gus_memory_kb = c.gus_memory_kb;
         err.str("");
-        EXPECT_EQ(run(options), 1);
+        EXPECT_EQ(run(options), 2);
         EXPECT_NE(err.str().find(c.named), std::string::npos) << err.str();
     }
 }
@@ -282,7 +319,7 @@ TEST_F(PlayModuleTest, AModuleLargerThanTheCardsMemoryDoesNotLoad) {
 }
 
 TEST_F(PlayModuleTest, RenderingNeedsACard) {
-    EXPECT_EQ(run(render(two_patterns(), Card::None)), 1);
+    EXPECT_EQ(run(render(two_patterns(), Card::None)), 2);
     EXPECT_NE(err.str().find("--card none"), std::string::npos) << err.str();
 }
 

@@ -12,9 +12,10 @@
 namespace modconv {
 
 // The bytes to hand the sound system's loader: a ProTracker-style module converted (what was
-// approximated goes into `report`), anything else as it is, for the loader to judge. Nullopt,
-// with `report.error` set, when a tracker module cannot be converted. `kind` (if given) tells
-// what the file was taken for.
+// approximated goes into `report`), a complete module of the system's own format as it is
+// (with every check read_native_module makes). Nullopt, with `report.error` set, for a
+// tracker module that cannot be converted and for anything else. `kind` (if given) tells what
+// the file was taken for.
 std::optional<std::vector<uint8_t>> module_in_native_format(std::vector<uint8_t> file,
                                                             ConversionReport& report,
                                                             const ConversionOptions& options = {},

@@ -1,14 +1,41 @@
 #include "tools/modconv/file_bytes.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
+
+#include "tools/cli/output_file.h"
 
 namespace modconv {
 
+namespace {
+
+const char* file_type_name(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a file";
+}
+
+}  // namespace
+
 std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std::string& error,
                                                     uint64_t limit) {
+    // A folder, a FIFO or a device is no module: opening a FIFO would wait for a writer.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        error = "cannot open: " + std::string(std::strerror(errno));
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = std::string("not a regular file (") + file_type_name(info.st_mode) + ")";
+        return std::nullopt;
+    }
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {
         error = "cannot open: " + std::string(std::strerror(errno));
@@ -31,19 +58,22 @@ std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std
 
 bool write_file_bytes(const std::string& path, const std::vector<uint8_t>& bytes,
                       std::string& error) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        error = "cannot create: " + std::string(std::strerror(errno));
+    try {
+        OutputFile output(path);
+        std::ofstream file(output.temporary(), std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        file.close();
+        if (!file) {
+            error = "write error";
+            return false;
+        }
+        output.commit();
+        return true;
+    } catch (const std::runtime_error& failure) {
+        error = failure.what();
         return false;
     }
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-        error = "write error";
-        return false;
-    }
-    return true;
 }
 
 }  // namespace modconv

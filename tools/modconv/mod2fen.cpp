@@ -1,20 +1,21 @@
 // mod2fen: converts a ProTracker-style module into the system's own module format.
 //
-// Exit codes: 0 converted; 1 unreadable or malformed input, or the output could not be
-// written; 2 refused by --strict. The report goes to standard error.
+// Exit statuses (exit_status.h): 0 converted; 1 unreadable or malformed input, refused by
+// --strict, or the output could not be written; 2 bad usage, the output being the input among
+// it. The report goes to standard error.
 
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
 
+#include "tools/cli/command_line.h"
+#include "tools/cli/exit_status.h"
+#include "tools/cli/output_file.h"
+#include "tools/cli/version.h"
 #include "tools/modconv/convert.h"
 #include "tools/modconv/file_bytes.h"
 #include "tools/modconv/module_detect.h"
 
 namespace {
-
-constexpr int EXIT_BAD_INPUT = 1;
-constexpr int EXIT_REFUSED = 2;
 
 int fail(const std::string& path, const std::string& error) {
     std::fprintf(stderr, "mod2fen: %s: %s\n", path.c_str(), error.c_str());
@@ -37,15 +38,22 @@ int main(int argc, char** argv) {
     std::string output_path;
     bool strict = false;
     bool quiet = false;
-    app.add_option("input", input_path, "module to convert")->required();
-    app.add_option("output", output_path, "file to write in the system's format")->required();
-    app.add_flag("--strict", strict,
-                 "refuse a module that cannot be converted exactly (exit code 2)");
+    app.set_version_flag("--version", std::string("mod2fen ") + FENWALDO_VERSION);
+    // Not required by the parser, so that an unknown option is named before a missing file.
+    app.add_option("input", input_path, "module to convert");
+    app.add_option("output", output_path,
+                   "file to write in the system's format (written whole or not at all)");
+    app.add_flag("--strict", strict, "refuse a module that cannot be converted exactly");
     app.add_flag("-q,--quiet", quiet, "print errors only");
-    app.footer(
-        "Exit codes: 0 converted, 1 unreadable or malformed input or a write error, 2 refused by "
-        "--strict.");
-    CLI11_PARSE(app, argc, argv);
+    app.footer(std::string("A refusal by --strict is status 1, like any input that cannot be "
+                           "used.\n") +
+               EXIT_STATUS_HELP);
+    if (const auto status = parse_command_line(app, argc, argv)) return *status;
+    if (input_path.empty() || output_path.empty())
+        return usage_error(app, "an input and an output file are needed (mod2fen in.mod out.fen)");
+    if (const std::string problem = output_overwrites_input(input_path, output_path);
+        !problem.empty())
+        return usage_error(app, problem);
 
     std::string error;
     const auto input = modconv::read_file_bytes(input_path, error);
@@ -58,8 +66,10 @@ int main(int argc, char** argv) {
     const auto output =
         modconv::convert_protracker(*input, report, modconv::ConversionOptions{strict});
     const std::vector<std::string> approximations = report.approximation_lines();
-    if (output && !modconv::write_file_bytes(output_path, *output, error))
-        return fail(output_path, error);
+    if (output && !modconv::write_file_bytes(output_path, *output, error)) {
+        std::fprintf(stderr, "mod2fen: %s\n", error.c_str());
+        return EXIT_BAD_INPUT;
+    }
 
     if (!output && report.source_format.empty()) return fail(input_path, report.error);
     if (!quiet || !output) {
@@ -78,7 +88,7 @@ int main(int argc, char** argv) {
     }
     if (!output) {
         std::fprintf(stderr, "mod2fen: %s: %s\n", input_path.c_str(), report.error.c_str());
-        return EXIT_REFUSED;
+        return EXIT_BAD_INPUT;
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // The command line: exit codes, the report on standard error, one-line errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "host/temporary_folder.h"
+#include "tests/support/command_run.h"
 #include "tests/tools/modconv/module_builder.h"
 #include "tools/modconv/file_bytes.h"
 #include "tools/modconv/mod_writer.h"
@@ -31,16 +33,9 @@ class Mod2fenCli : public testing::Test {
     }
 
     CliRun run(const std::string& arguments) const {
-        const std::string command =
-            std::string(MOD2FEN_PATH) + " " + arguments + " 2>&1 >/dev/null";
-        CliRun result;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return result;
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr) result.errors += buffer;
-        const int status = pclose(pipe);
-        result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
+        const CommandRun r =
+            run_command(std::string(MOD2FEN_PATH) + " " + arguments + " 2>&1 >/dev/null");
+        return {r.exit_code, r.output};
     }
 
     TemporaryFolder folder_;
@@ -70,7 +65,7 @@ TEST_F(Mod2fenCli, ConvertsAndReports) {
 TEST_F(Mod2fenCli, StrictRefuses) {
     write("in.mod", module_with_slide_up());
     const CliRun r = run("--strict " + path("in.mod") + " " + path("out.fen"));
-    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.errors.find("5xy slide up"), std::string::npos) << r.errors;
     EXPECT_FALSE(std::filesystem::exists(path("out.fen")));
 }
@@ -90,7 +85,46 @@ TEST_F(Mod2fenCli, MalformedInputGivesOneLine) {
 
 TEST_F(Mod2fenCli, HelpAndUsage) {
     EXPECT_EQ(run("--help").exit_code, 0);
-    EXPECT_NE(run("").exit_code, 0);
+    EXPECT_EQ(run("--version").exit_code, 0);
+}
+
+// Usage errors are status 2 and files that cannot be used status 1, each in one line naming
+// what is wrong; the input is never touched and no output appears.
+TEST_F(Mod2fenCli, RefusesBadUsageAndFilesItCannotUse) {
+    const std::vector<uint8_t> module = module_with_slide_up();
+    write("in.mod", module);
+    std::filesystem::create_symlink(path("in.mod"), path("link.mod"));
+    std::filesystem::create_directory(path("folder"));
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    const std::string in = path("in.mod");
+    const struct {
+        std::string arguments;
+        int exit_code;
+        const char* said;
+    } cases[] = {
+        {"--bogus " + in + " " + path("out.fen"), 2, "--bogus"},
+        {"", 2, "an input and an output"},
+        {in, 2, "an input and an output"},
+        {in + " " + in, 2, "is the input file"},
+        {in + " " + path("link.mod"), 2, "is the input file"},
+        {path("folder") + " " + path("out.fen"), 1, "not a regular file (a folder)"},
+        {path("fifo") + " " + path("out.fen"), 1, "not a regular file (a FIFO)"},
+        {in + " " + path("no-folder/out.fen"), 1, "does not exist"},
+        {in + " " + path("folder"), 1, "it is a folder"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = run(c.arguments);
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.arguments << ": " << r.errors;
+        EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+        EXPECT_NE(r.errors.find(c.said), std::string::npos) << c.arguments << ": " << r.errors;
+    }
+    std::string error;
+    EXPECT_EQ(read_file_bytes(in, error), module);
+    EXPECT_FALSE(std::filesystem::exists(path("out.fen")));
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+        ++entries;
+    EXPECT_EQ(entries, 4u);  // in.mod, link.mod, folder, fifo: no temporary file left behind
 }
 
 }  // namespace

@@ -88,11 +88,51 @@ TEST(AnyModule, TrackerModulesConvertedOthersAsTheyAre) {
     ConversionReport strict;
     EXPECT_FALSE(module_in_native_format(tracker, strict, ConversionOptions{true}).has_value());
 
-    // Anything else is left for the loader to judge.
+    // Anything else is refused with the reason, before a loader sees it.
     ConversionReport neither;
     const std::vector<uint8_t> other(3000, 7);
-    EXPECT_EQ(module_in_native_format(other, neither, {}, &kind), other);
+    EXPECT_FALSE(module_in_native_format(other, neither, {}, &kind).has_value());
     EXPECT_EQ(kind, ModuleKind::Unknown);
+    EXPECT_EQ(neither.error, "not a ProTracker-style module (no known tag at byte 1080)");
+}
+
+// Files the loader would have taken and played its header bytes from: each is refused with the
+// native reader's reason.
+TEST(AnyModule, IncompleteNativeModulesAreRefused) {
+    TrackerModule m = test::make_module(4, 1);
+    test::set_sample(m, 1, 100);
+    ConversionReport report;
+    const std::vector<uint8_t> native = *convert_protracker(write_tracker_module(m), report);
+    ASSERT_GT(native.size(), NATIVE_HEADER_SIZE);
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    std::vector<uint8_t> cut(native.begin(), native.begin() + NATIVE_HEADER_SIZE);
+    std::vector<uint8_t> long_field = native;
+    long_field[NATIVE_LENGTH_OFFSET + 3] = 0x01;  // 16 MiB more than the file holds
+    std::vector<uint8_t> no_patterns = native;
+    // The total length covers the header and the samples, but no pattern.
+    const uint32_t short_total = uint32_t(native.size() - ROWS_PER_PATTERN * 4 * 4);
+    for (int k = 0; k < 4; ++k)
+        no_patterns[NATIVE_LENGTH_OFFSET + k] = uint8_t(short_total >> (8 * k));
+    const Case cases[] = {
+        {"header cut at 1,084 bytes", cut, "total length field says"},
+        {"length field past the end", long_field, "total length field says"},
+        {"order naming a pattern not stored", no_patterns, "names pattern 0, but 0 are stored"},
+    };
+    for (const Case& c : cases) {
+        ConversionReport refused;
+        ModuleKind kind = ModuleKind::Unknown;
+        EXPECT_FALSE(module_in_native_format(c.bytes, refused, {}, &kind).has_value()) << c.name;
+        EXPECT_NE(refused.error.find("not a complete module of the system's own format: "),
+                  std::string::npos)
+            << c.name << ": " << refused.error;
+        EXPECT_NE(refused.error.find(c.reason), std::string::npos)
+            << c.name << ": " << refused.error;
+    }
 }
 
 }  // namespace
