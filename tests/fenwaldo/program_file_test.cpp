@@ -1,13 +1,19 @@
 // The program file carries the tune at the offset the program was built with, also once
 // installed; and its front end starts from any working directory and answers bad options.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sndfile.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "demo/module_offset.h"
 #include "host/temporary_folder.h"
+#include "tests/support/command_run.h"
 #include "tune_timing.h"
 
 namespace {
@@ -74,6 +80,75 @@ TEST(FrontEnd, AnswersHelpAndBadOptions) {
     for (const char* options : bad) {
         EXPECT_EQ(shell(program + " " + options + " > /dev/null 2>&1"), 2) << options;
     }
+}
+
+// Numbers are checked as typed: one line naming the option, the value and what is allowed.
+TEST(FrontEnd, RefusesNumbersOutOfRangeOrNotFinite) {
+    const struct {
+        const char* options;
+        const char* said;
+    } cases[] = {
+        {"--max-seconds 1e6",
+         "--max-seconds: \"1e6\" is out of range; expected more than 0 and "
+         "at most 86400 seconds"},
+        {"--max-seconds nan", "--max-seconds: \"nan\" is not a finite number"},
+        {"--max-seconds abc", "--max-seconds: \"abc\" is not a number"},
+        {"--scale 40", "--scale: \"40\" is out of range"},
+        {"--scale 2.5", "--scale: \"2.5\" is not a whole number"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun r =
+            run_command(quoted(PROGRAM_FILE) + " " + c.options + " 2>&1 >/dev/null");
+        EXPECT_EQ(r.exit_code, 2) << c.options;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+        EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+    }
+}
+
+// --render makes its own folder but not a missing path above it.
+TEST(FrontEnd, RenderMakesOnlyTheLastFolder) {
+    TemporaryFolder output;
+    const auto missing = output.path() / "missing" / "out";
+    const CommandRun r = run_command(quoted(PROGRAM_FILE) + " --render " + quoted(missing) +
+                                     " --card none --max-seconds 1 2>&1 >/dev/null");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.output.find((output.path() / "missing").string() + " does not exist"),
+              std::string::npos)
+        << r.output;
+    EXPECT_FALSE(std::filesystem::exists(output.path() / "missing"));
+    EXPECT_EQ(shell(quoted(PROGRAM_FILE) + " --render " + quoted(output.path() / "out") +
+                    " --card none --max-seconds 1 > /dev/null 2>&1"),
+              3);
+    EXPECT_TRUE(std::filesystem::exists(output.path() / "out" / "audio.wav"));
+}
+
+// Stopped by SIGTERM, a render exits 143 and leaves no audio.wav, not even under its
+// temporary name.
+TEST(FrontEnd, ASignalEndsARenderWithoutItsAudio) {
+    TemporaryFolder output;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        // With no card the tune never reaches its end: the run goes on until stopped.
+        execl(PROGRAM_FILE.c_str(), PROGRAM_FILE.c_str(), "--render", output.path().c_str(),
+              "--card", "none", "--max-seconds", "86400", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto entries = [&] {
+        return std::distance(std::filesystem::directory_iterator(output.path()),
+                             std::filesystem::directory_iterator());
+    };
+    for (int tries = 0; tries < 500 && entries() == 0; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(entries(), 1);  // the audio under its temporary name
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 143);
+    EXPECT_EQ(entries(), 0);
 }
 
 TEST(FrontEnd, AMissingProgramFileIsAnErrorNamingTheFolder) {
