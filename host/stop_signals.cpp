@@ -1,7 +1,5 @@
 #include "host/stop_signals.h"
 
-#include <SDL2/SDL_hints.h>
-
 #include <csignal>
 
 namespace {
@@ -15,7 +13,6 @@ extern "C" void note_signal(int signal) {
 }  // namespace
 
 void catch_stop_signals() {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     struct sigaction action {};
     action.sa_handler = note_signal;
     action.sa_flags = SA_RESETHAND;  // the second one is the default: the process ends

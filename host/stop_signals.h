@@ -7,8 +7,8 @@
 
 #include "host/run.h"
 
-// Installs the handlers, in place of any SDL would install (SDL turns them into a window's
-// close request, which a run without a window never reads).
+// Installs the handlers. Called before SDL starts, it keeps SDL's own away (SDL only takes
+// signals nobody handles, and turns them into a window's close request).
 void catch_stop_signals();
 
 // The signal that asked to stop, or 0.
