@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <array>
+
+#include "sound/core/gus_sample_memory.h"
 #include "sound/core/load_module.h"
 #include "sound/drivers/gus_card.h"
 
@@ -15,26 +19,48 @@ void gus_upload_from_file(SoundContext& sound, uint16_t handle, uint32_t address
     }
 }
 
-// The whole module after its header goes into card memory from address 0: patterns first, then
-// the samples in order.
+// Card memory from address 0: the patterns, then the samples in order, each in the room
+// gus_sample_room gives it (its bytes and, after a loop that ends with them, a guard byte), so
+// sample k starts at pattern_data_size + the lengths of samples 0..k-1 + one byte for each of
+// those whose loop ends with its data, and gus_free_address is the module's size after its
+// header plus those guard bytes.
 uint16_t load_module_gus(SoundContext& sound) {
     SoundState& s = sound.state;
     gus_reset(sound, 0);
-    uint32_t remaining = s.module_length - HEADER_SIZE;
-    s.gus_free_address = remaining;
-    if (remaining > s.gus_memory_top) return LOAD_NO_GUS_MEMORY;
-
-    gus_upload_from_file(sound, s.module_handle, 0, remaining);
+    const uint32_t data = s.module_length - HEADER_SIZE;
 
     // Start addresses use the true lengths; after that sample_length holds the playable end.
+    std::array<uint32_t, MODULE_SAMPLES> length{};
     uint32_t start = s.pattern_data_size;
+    uint32_t guards = 0;
     for (size_t k = 0; k < MODULE_SAMPLES; ++k) {
+        length[k] = s.sample_length[k];
         s.gus_sample_start[k] = start;
-        start += s.sample_length[k];
         const uint16_t loop_end = uint16_t(s.sample_loop_start[k] + s.sample_loop_length[k]);
         if (loop_end != 0) s.sample_length[k] = loop_end;
+        const uint32_t room =
+            gus_sample_room(length[k], s.sample_length[k], s.sample_loop_length[k]);
+        guards += room - length[k];
+        start += room;
         s.gus_sample_end[k] = s.gus_sample_start[k] + s.sample_length[k];
         s.gus_loop_start[k] = s.gus_sample_start[k] + s.sample_loop_start[k];
+    }
+    s.gus_free_address = data + guards;
+    if (data > s.gus_memory_top || s.gus_free_address > s.gus_memory_top) return LOAD_NO_GUS_MEMORY;
+
+    // The file holds `data` bytes: a pattern data size that does not fit them (a module shorter
+    // than its header and samples) takes them all, and the samples get none.
+    uint32_t left = data;
+    auto upload = [&](uint32_t address, uint32_t count) {
+        count = std::min(count, left);
+        gus_upload_from_file(sound, s.module_handle, address, count);
+        left -= count;
+        return count;
+    };
+    upload(0, s.pattern_data_size);
+    for (size_t k = 0; k < MODULE_SAMPLES; ++k) {
+        if (upload(s.gus_sample_start[k], length[k]) == length[k])
+            gus_write_loop_guard(sound, k, length[k]);
     }
     return close_file(sound, s.module_handle);
 }

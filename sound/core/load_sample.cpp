@@ -1,5 +1,6 @@
 #include "sound/core/load_sample.h"
 
+#include "sound/core/gus_sample_memory.h"
 #include "sound/core/load_module.h"
 
 namespace {
@@ -18,25 +19,28 @@ SampleHeader read_header_fields(const SoundState& s) {
     return {big_endian_word(s, 52), big_endian_word(s, 56), big_endian_word(s, 60)};
 }
 
-// Card memory only grows: the sample goes at gus_free_address, which moves past it even when
-// it does not fit. A looping sample ends at its loop end.
+// Card memory only grows: the sample goes at gus_free_address, which moves past its room
+// (gus_sample_memory.h) even when it does not fit. A looping sample ends at its loop end.
 uint16_t load_sample_gus(SoundContext& sound, size_t slot, SampleHeader header) {
     SoundState& s = sound.state;
     const uint32_t start = s.gus_free_address;
+    const uint32_t playable_end =
+        header.loop_length != 0 ? uint32_t(header.loop_start) + header.loop_length : header.length;
     s.gus_sample_start[slot] = start;
     s.gus_loop_start[slot] = start;
     s.gus_sample_end[slot] = start + header.length;
-    s.gus_free_address = start + header.length;
+    s.gus_free_address = start + gus_sample_room(header.length, playable_end, header.loop_length);
     if (s.gus_free_address >= s.gus_memory_top) return LOAD_NO_GUS_MEMORY;
 
     s.sample_loop_length[slot] = 0;
     if (header.loop_length != 0) {
         s.sample_loop_length[slot] = header.loop_length;
         s.gus_loop_start[slot] += header.loop_start;
-        s.gus_sample_end[slot] = s.gus_loop_start[slot] + header.loop_length;
+        s.gus_sample_end[slot] = start + playable_end;
     }
 
     gus_upload_from_file(sound, s.sample_handle, start, header.length);
+    gus_write_loop_guard(sound, slot, header.length);
     return close_file(sound, s.sample_handle);
 }
 

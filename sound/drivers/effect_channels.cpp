@@ -43,7 +43,7 @@ void play_gus(SoundContext& sound, uint8_t v, uint16_t sample, uint16_t note) {
     gus_set_voice_control(sound, v, GUS_STOPPED);
     gus_set_voice_frequency(sound, v, uint8_t(note), 0);
     gus_set_voice_addresses(sound, v, s.gus_sample_start[sample], s.gus_loop_start[sample],
-                            s.gus_sample_end[sample] - 1);
+                            gus_voice_end(s, sample));
     const uint8_t control = sample == 0                         ? GUS_STOPPED
                             : s.sample_loop_length[sample] != 0 ? GUS_PLAY_LOOPING
                                                                 : GUS_PLAY_ONCE;

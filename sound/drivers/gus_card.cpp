@@ -120,6 +120,13 @@ void gus_download(SoundContext& sound, uint32_t address, uint16_t count) {
                      [&](uint16_t i) { buffer[i] = sound.pc.in(sound.state.gus_dram_port); });
 }
 
+void gus_copy_byte(SoundContext& sound, uint32_t from, uint32_t to) {
+    const uint16_t port = sound.state.gus_dram_port;
+    uint8_t byte = 0;
+    walk_card_memory(sound, from, 1, [&](uint16_t) { byte = sound.pc.in(port); });
+    walk_card_memory(sound, to, 1, [&](uint16_t) { sound.pc.out(port, byte); });
+}
+
 void gus_read_row(SoundContext& sound) {
     gus_download(sound, sound.state.row_pointer, uint16_t(row_size(sound.state)));
 }

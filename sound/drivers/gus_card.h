@@ -56,6 +56,8 @@ void gus_reset(SoundContext& sound, uint16_t keep_device_setup);
 void gus_initialise(SoundContext& sound);
 // Copies `count` bytes from header_buffer (the transfer buffer) into card memory at `address`.
 void gus_upload(SoundContext& sound, uint32_t address, uint16_t count);
+// Copies the byte at card address `from` to card address `to`.
+void gus_copy_byte(SoundContext& sound, uint32_t from, uint32_t to);
 // Copies `count` (1..32) bytes of card memory from `address` on into gus_row_buffer.
 void gus_download(SoundContext& sound, uint32_t address, uint16_t count);
 // Fetches the pattern row at row_pointer (channel_count x 4 bytes) into gus_row_buffer.

@@ -27,6 +27,11 @@ void gus_set_effect_voice_volume(SoundContext& sound, uint8_t voice, uint16_t vo
     set_volume(sound, voice, volume, sound.state.effect_volume);
 }
 
+uint32_t gus_voice_end(const SoundState& state, uint16_t sample) {
+    const uint32_t end = state.gus_sample_end[sample];
+    return state.sample_loop_length[sample] != 0 ? end : end - 1;
+}
+
 void gus_set_voice_addresses(SoundContext& sound, uint8_t voice, uint32_t current,
                              uint32_t loop_start, uint32_t end) {
     gus_select_voice(sound, voice);

@@ -20,7 +20,7 @@ void start_note(SoundContext& sound, uint8_t c, uint8_t note) {
     gus_set_voice_frequency(sound, c, note, 0);
     s.voice_start[c] = s.gus_sample_start[sample];
     s.voice_loop_start[c] = s.gus_loop_start[sample];
-    s.voice_end[c] = s.gus_sample_end[sample] - 1;
+    s.voice_end[c] = gus_voice_end(s, sample);
     gus_set_voice_addresses(sound, c, s.voice_start[c], s.voice_loop_start[c], s.voice_end[c]);
     s.voice_control[c] = s.sample_loop_length[sample] != 0 ? GUS_PLAY_LOOPING : GUS_PLAY_ONCE;
     gus_set_voice_control(sound, c, uint8_t(s.voice_control[c]));

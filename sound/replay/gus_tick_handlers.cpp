@@ -93,5 +93,5 @@ void gus_tick_retrigger(SoundContext& sound, uint16_t c) {
     if (!at_point(s, s.retrigger_point[c])) return;
     const uint16_t sample = s.instrument[c];
     gus_set_voice_addresses(sound, uint8_t(c), s.gus_sample_start[sample], s.gus_loop_start[sample],
-                            s.gus_sample_end[sample] - 1);
+                            gus_voice_end(s, sample));
 }

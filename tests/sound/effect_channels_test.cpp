@@ -313,7 +313,7 @@ TEST_F(GusEffectChannels, PlayFollowsTheCardsNoteStartOrder) {
         "voice 9", "00=01",   "delay",   "voice 9", "00=01",  // stopped
         "voice 9", "01=0226",                                 // note 30: 550
         "voice 9", "0A=009C", "0B=4000", "02=009D", "03=0800", "04=009F",
-        "05=5E00", "voice 9", "00=08",   "delay",   "voice 9", "00=08",  // play looping
+        "05=6000", "voice 9", "00=08",   "delay",   "voice 9", "00=08",  // to the loop end, looping
         "voice 9", "09=E400",                                            // 63 on the effect level
     };
     EXPECT_EQ(ops(), expected);
@@ -396,7 +396,7 @@ TEST_F(GusEffectsWithoutMusic, TheHandlerStartsTheEffectAndTheSongRests) {
     EXPECT_EQ(frequency(8), 206);
     EXPECT_EQ(volume_register(8) & 0xFFF0, 0xEEF0) << "volume 63 at effect level 64";
     EXPECT_EQ(loop_start(8), s.gus_loop_start[LOOPED]);
-    EXPECT_EQ(end(8), s.gus_sample_end[LOOPED] - 1);
+    EXPECT_EQ(end(8), s.gus_sample_end[LOOPED]) << "a looping voice ends at the loop end";
     EXPECT_EQ(control(8) & 0x09, 0x08) << "running, looping";
     EXPECT_EQ(pan(8), 8);
 }

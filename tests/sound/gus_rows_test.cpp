@@ -18,13 +18,13 @@ TEST_F(GusRows, ANoteStopsTheVoiceSilentlyThenStartsItAtTheSampleAndItsVolume) {
                    "voice 1", "00=01",   "delay",   "voice 1", "00=01",    // stopped
                    "voice 1", "01=00CE",                                   // pitch of note 47
                    "voice 1", "0A=0047", "0B=D000", "02=0048", "03=9800",  // from the start,
-                   "04=004A", "05=EE00",                                   // to the loop end - 1
+                   "04=004A", "05=F000",                                   // to the loop end
                    "voice 1", "00=08",   "delay",   "voice 1", "00=08",    // run, looping
                    "voice 1", "09=EF40"}));                                // volume 64
     EXPECT_EQ(start, 0x23E8u);
     EXPECT_EQ(s.voice_start[1], start);
     EXPECT_EQ(s.voice_loop_start[1], start + 100);
-    EXPECT_EQ(s.voice_end[1], start + 400 - 1);
+    EXPECT_EQ(s.voice_end[1], start + 400) << "the loop's period is end - loop start: 300";
     EXPECT_EQ(s.voice_control[1], 8);
     EXPECT_EQ(s.note[1], NOTE);
 }

@@ -262,16 +262,23 @@ TEST_F(Loader, UltrasoundPathUploadsAndAddressesTheSamples) {
     module.orders({1, 0}).patterns(2);
     module.sample(1, 500, 64);           // 1,000 bytes, no loop
     module.sample(3, 300, 64, 100, 50);  // 600 bytes, loop 200..300
+    module.sample(4, 50, 64, 25, 25);    // 100 bytes, loop 50..100: it ends with the data
     set_gus_ports(s, 0x240);
     s.gus_memory_top = 0x3FFFF;
     FakeGusMemory card(pc, 0x240, 0x40000);
     ASSERT_EQ(load(module, DEVICE_GUS), LOAD_OK);
 
     std::vector<uint8_t> all = module.build();
-    const uint32_t data = uint32_t(all.size() - 1084);  // 2,048 + 1,600
-    EXPECT_EQ(s.gus_free_address, data);
-    for (uint32_t a = 0; a < data; ++a) ASSERT_EQ(card.at(a), all[1084 + a]) << a;
-    EXPECT_EQ(pc.read_counts, (std::vector<uint16_t>{1084, 1084, 1084, 1084, 396}));
+    const uint32_t data = uint32_t(all.size() - 1084);  // 2,048 + 1,700
+    EXPECT_EQ(s.gus_free_address, data + 1) << "and the guard byte after sample 4";
+    // Sample 4 lies one byte later than the data before it: the guard of sample 4's loop
+    // comes after its last byte. The guard of sample 3 takes the byte after its loop.
+    std::vector<uint8_t> expected(all.begin() + 1084, all.end());
+    expected[3348 - 0] = expected[3248];
+    expected.push_back(expected[3648 + 50]);
+    for (uint32_t a = 0; a < data + 1; ++a) ASSERT_EQ(card.at(a), expected[a]) << a;
+    EXPECT_EQ(pc.read_counts, (std::vector<uint16_t>{1084, 1084, 964, 1000, 600, 100}))
+        << "the patterns, then each sample, in pieces of at most 1,084";
     EXPECT_TRUE(pc.allocated_segments.empty());
 
     EXPECT_EQ(s.row_pointer, 1024u);
@@ -283,21 +290,26 @@ TEST_F(Loader, UltrasoundPathUploadsAndAddressesTheSamples) {
     EXPECT_EQ(s.gus_sample_end[3], 3348u);
     EXPECT_EQ(s.gus_loop_start[3], 3248u);
     EXPECT_EQ(s.gus_sample_start[4], 3648u) << "from the true length of sample 3";
+    EXPECT_EQ(s.gus_loop_start[4], 3698u);
+    EXPECT_EQ(s.gus_sample_end[4], 3748u);
+    EXPECT_EQ(s.gus_sample_start[5], 3749u) << "past sample 4's guard byte";
     EXPECT_EQ(pc.open_file_count(), 0u);
 }
 
 TEST_F(Loader, UltrasoundTooSmall) {
     ModuleBuilder module = presentation_like();
     set_gus_ports(s, 0x240);
-    s.gus_memory_top = 7803;  // one byte short of the 7,804 bytes after the header
+    // One byte short of the 7,804 bytes after the header and the guard bytes after the loops
+    // of samples 2 and 5, which end with their data.
+    s.gus_memory_top = 7805;
     EXPECT_EQ(load(module, DEVICE_GUS), LOAD_NO_GUS_MEMORY);
-    EXPECT_EQ(s.gus_free_address, 7804u);
+    EXPECT_EQ(s.gus_free_address, 7806u);
     EXPECT_EQ(pc.read_counts.size(), 1u) << "nothing read after the header";
 
     FakePc machine;
     SoundContext system(machine);
     set_gus_ports(system.state, 0x240);
-    system.state.gus_memory_top = 7804;
+    system.state.gus_memory_top = 7806;
     system.state.device_type = DEVICE_GUS;
     EXPECT_EQ(sound_load_module(system, install_program_file(machine, module.build())), LOAD_OK);
 }

@@ -215,7 +215,9 @@ TEST_F(GusSampleLoader, TwoSamplesLieBackToBack) {
     EXPECT_EQ(s.sample_loop_length[33], 0);
     EXPECT_EQ(s.gus_free_address, 8'200u);
 
-    EXPECT_EQ(card_bytes(5'000, 2'500), expected_bytes(1, 2'500));
+    std::vector<uint8_t> first = expected_bytes(1, 2'500);
+    first[1'400] = first[400];  // the guard after the loop: a copy of its first byte
+    EXPECT_EQ(card_bytes(5'000, 2'500), first);
     EXPECT_EQ(card_bytes(7'500, 700), expected_bytes(2, 700));
     EXPECT_EQ(card.at(8'200), 0xFF) << "nothing written past the second sample";
     EXPECT_EQ(pc.read_counts, (std::vector<uint16_t>{78, 1084, 1084, 332, 78, 700}))
@@ -223,6 +225,19 @@ TEST_F(GusSampleLoader, TwoSamplesLieBackToBack) {
     EXPECT_EQ(s.sample_length[32], 0) << "the UltraSound path keeps card addresses instead";
     EXPECT_TRUE(pc.allocated_segments.empty());
     EXPECT_EQ(pc.open_file_count(), 0u);
+}
+
+TEST_F(GusSampleLoader, ALoopEndingWithTheDataGetsItsGuardByteAfterIt) {
+    SampleFile file({{1'000, 600, 400}, {10}});
+    install(file);
+    ASSERT_EQ(sound_load_sample(sound, 32, file.offsets[0]), LOAD_OK);
+    ASSERT_EQ(sound_load_sample(sound, 33, file.offsets[1]), LOAD_OK);
+
+    EXPECT_EQ(s.gus_sample_end[32], 6'000u);
+    EXPECT_EQ(card.at(6'000), sample_byte(1, 600)) << "the loop's first byte";
+    EXPECT_EQ(s.gus_sample_start[33], 6'001u);
+    EXPECT_EQ(card_bytes(6'001, 10), expected_bytes(2, 10));
+    EXPECT_EQ(s.gus_free_address, 6'011u) << "no guard after a sample that plays once";
 }
 
 TEST_F(GusSampleLoader, ExactMultipleOfThePieceUploadsNoEmptyRest) {
