@@ -1,5 +1,6 @@
-// Writes a frame as a 320x200 RGB PNG (what a viewer sees, see frame_image.h): for front ends
-// that save frames and for golden tests that show a failing frame.
+// Writes a frame as a 320x200 PNG of what a viewer sees (see frame_image.h): 8-bit indexes
+// into the frame's 256 colours, for front ends that save frames and for golden tests that show
+// a failing frame. The same frame always gives the same bytes.
 #pragma once
 
 #include <filesystem>

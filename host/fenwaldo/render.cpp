@@ -10,8 +10,8 @@
 #include "host/fenwaldo/run_audio.h"
 #include "host/fenwaldo/runs.h"
 #include "host/fenwaldo/scene_watch.h"
+#include "host/frame_saver.h"
 #include "host/headless_runner.h"
-#include "host/png_file.h"
 #include "host/stop_signals.h"
 
 namespace {
@@ -55,6 +55,7 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
     const RunAudio audio = run_audio(machine);
     AudioFile wav(directory / "audio.wav", {int(std::lround(audio.rate_hz)), 2, SF_FORMAT_PCM_16});
     SceneWatch scenes;
+    FrameSaver saver;
     const bool progress = isatty(STDERR_FILENO) != 0;
     const auto limit = VirtualTime(options.max_seconds * double(TIME_UNITS_PER_SECOND));
     uint64_t frames = 0;
@@ -66,7 +67,7 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
         ++frames;
         scenes.see(frame);
         if (options.frames.wants(frame.number))
-            write_png(frame_file(directory, frame.number), frame);
+            saver.save(frame_file(directory, frame.number), frame);
         if (progress && frames % PROGRESS_EVERY == 0) {
             std::fprintf(stderr, "\rRendering: frame %llu, %.1f virtual seconds",
                          static_cast<unsigned long long>(frame.number), seconds(frame.time));
@@ -74,6 +75,7 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
         if (frame.time > limit) throw ProgramExit{STATUS_OUT_OF_TIME};
     };
     const int status = run_headless(machine, demo_main, headless);
+    saver.finish();
     if (progress) std::fprintf(stderr, "\r\033[K");
 
     if (stopped_by_signal(status)) {

@@ -67,7 +67,7 @@ TEST(FrameImage, DigestFollowsWhatIsSeen) {
     EXPECT_EQ(frame_digest(*frame), frame_digest(*unseen_change));
 }
 
-TEST(PngFile, ReadsBackAsTheRgbImage) {
+TEST(PngFile, ReadsBackAsTheRgbImageFromAPaletteImage) {
     const auto frame = graphics_frame();
     const auto path = std::filesystem::path(testing::TempDir()) / "png_file_test.png";
     write_png(path, *frame);
@@ -77,6 +77,8 @@ TEST(PngFile, ReadsBackAsTheRgbImage) {
     ASSERT_NE(png_image_begin_read_from_file(&png, path.c_str()), 0) << png.message;
     EXPECT_EQ(png.width, unsigned(FRAME_WIDTH));
     EXPECT_EQ(png.height, unsigned(FRAME_HEIGHT));
+    EXPECT_NE(png.format & PNG_FORMAT_FLAG_COLORMAP, 0u) << "indexes into the frame's colours";
+    EXPECT_EQ(png.colormap_entries, 256u);
     png.format = PNG_FORMAT_RGB;
     auto read = std::make_unique<RgbImage>();
     ASSERT_NE(png_image_finish_read(&png, nullptr, read->data(), 0, nullptr), 0) << png.message;

@@ -1,0 +1,39 @@
+// A console reporter that also keeps each benchmark's figures for ratios printed after the run:
+// the median over repetitions when a benchmark repeats (on a shared machine the figure that
+// stays put), the single run otherwise.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class MedianReporter : public benchmark::ConsoleReporter {
+  public:
+    struct Figures {
+        double cpu = 0;   // per iteration, in the benchmark's time unit
+        double real = 0;  // likewise
+        std::map<std::string, double> counters;
+    };
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            Figures& figures = by_name_[run.run_name.function_name];
+            figures.cpu = run.GetAdjustedCPUTime();
+            figures.real = run.GetAdjustedRealTime();
+            for (const auto& [name, counter] : run.counters) figures.counters[name] = counter.value;
+        }
+    }
+
+    // By function name, without arguments or repetitions; zeros for one that did not run.
+    Figures operator[](const std::string& name) const {
+        const auto found = by_name_.find(name);
+        return found == by_name_.end() ? Figures{} : found->second;
+    }
+
+  private:
+    std::map<std::string, Figures> by_name_;
+};
