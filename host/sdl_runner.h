@@ -43,6 +43,9 @@ struct WindowOptions {
 
 struct SdlOptions {
     WindowOptions window;
+    // Without a window the runner only paces the run and plays its sound; the frame sink
+    // shows what it likes (a terminal view, a window of its own) and reads its own input.
+    bool show_window = true;
     // Where the sound comes from; without it no sound device is opened. A host without a
     // working sound device runs silently (with a note on standard error).
     AudioSource audio;

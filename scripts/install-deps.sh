@@ -15,6 +15,9 @@ PACKAGES=(
     libcli11-dev
     libpng-dev
     libsndfile1-dev
+    libncurses-dev
+    nlohmann-json3-dev
+    tmux
     clang
     libclang-rt-14-dev
 )

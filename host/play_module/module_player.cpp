@@ -1,9 +1,14 @@
 #include "host/play_module/module_player.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <utility>
 
+#include "host/play_module/channel_mute.h"
 #include "sound/core/sound.h"
+#include "sound/drivers/gus_card.h"
+#include "sound/drivers/gus_voice.h"
 
 namespace {
 
@@ -15,7 +20,14 @@ class StopRule {
   public:
     explicit StopRule(const PlayerRequest& request)
         : max_orders_(request.max_orders),
-          repeat_ends_the_run_(request.max_orders == 0 && request.max_interrupts == 0) {}
+          repeat_ends_the_run_(!request.repeat && request.max_orders == 0 &&
+                               request.max_interrupts == 0) {}
+
+    // After the host moved the song to `order`: the positions from there on count as not
+    // played yet, so the song plays on to its end from where the user put it.
+    void forget_played_from(uint16_t order) {
+        played_.erase(played_.lower_bound(order), played_.end());
+    }
 
     // `order` and `row` are the published position after a row was read: the next row.
     // Returns true when that next row must not be played.
@@ -43,7 +55,8 @@ class StopRule {
 
   private:
     uint32_t max_orders_;
-    bool repeat_ends_the_run_;  // a run of a given time goes round the song as often as needed
+    // A run of a given time, or with --repeat, goes round the song as often as needed.
+    bool repeat_ends_the_run_;
     uint16_t order_ = 0;
     uint16_t row_ = 0;
     std::set<uint16_t> played_{0};
@@ -53,6 +66,59 @@ void publish(const SoundState& s, PlayerStatus& status) {
     status.order = s.current_order;
     status.row = s.current_row;
     status.pattern = s.current_pattern;
+    status.speed = s.speed;
+    status.tempo = s.tempo;
+    status.music_volume = s.music_volume;
+}
+
+// Sends the sequencer `step` order positions on, as a position jump command does, and returns
+// the position it goes to; nullopt when that would leave the song.
+std::optional<uint16_t> move_song(SoundContext& sound, int step, bool repeat) {
+    SoundState& s = sound.state;
+    int target = std::max(0, int(s.current_order) + step);
+    if (target >= int(s.song_length)) {
+        if (!repeat) return std::nullopt;
+        target = 0;
+    }
+    sound.pc.cli();
+    s.jump_order = uint16_t(target);
+    s.jump_pending = 1;
+    sound.pc.sti();
+    return uint16_t(target);
+}
+
+// The music level: the software mixer reads it at every interrupt; the UltraSound's voices
+// take it when their volume is next written, so the player writes it at once.
+void set_music_volume(SoundContext& sound, uint16_t level) {
+    SoundState& s = sound.state;
+    if (s.music_volume == level) return;
+    sound.pc.cli();
+    s.music_volume = level;
+    if (s.device_type == DEVICE_GUS) {
+        for (uint8_t c = 0; c < s.channel_count; ++c) gus_set_voice_volume(sound, c, s.volume[c]);
+    }
+    sound.pc.sti();
+}
+
+// A channel sounds while the mixer has a sample on it, or, on the UltraSound, while its voice
+// runs. Voices are read only every few interrupts: a meter needs no more.
+void watch_levels(SoundContext& sound, PlayerStatus& status) {
+    constexpr uint64_t GUS_READ_EVERY = 16;
+    constexpr uint8_t READ_VOICE_CONTROL = GUS_VOICE_CONTROL | 0x80;  // reads are at 80h + n
+    SoundState& s = sound.state;
+    const bool card = s.device_type == DEVICE_GUS;
+    if (card && status.interrupts % GUS_READ_EVERY != 0) return;
+    for (uint8_t c = 0; c < MUSIC_CHANNELS; ++c) {
+        bool sounding = c < s.channel_count && s.instrument[c] != 0;
+        if (card && c < s.channel_count) {
+            sound.pc.cli();
+            gus_select_voice(sound, c);
+            sounding = (gus_read8(sound, READ_VOICE_CONTROL) & GUS_STOPPED) == 0;
+            sound.pc.sti();
+        }
+        const unsigned volume = std::min<unsigned>(s.volume[c], MAX_VOLUME);
+        status.level[c] = sounding ? uint8_t(volume * s.music_volume / MAX_VOLUME) : 0;
+    }
 }
 
 }  // namespace
@@ -72,6 +138,7 @@ void play_module_program(Pc& pc, const PlayerRequest& request, PlayerStatus& sta
     status.load_result = sound_load_module(sound, 0);
     if (status.load_result != LOAD_OK) pc.dos_exit(PLAYER_LOAD_FAILED);
     status.song_length = s.song_length;
+    status.channel_count = s.channel_count;
     status.orders_started = 1;
     // Effects need a card: on the silent device they would never be taken.
     PlayerEffects effects(request.effects);
@@ -81,7 +148,10 @@ void play_module_program(Pc& pc, const PlayerRequest& request, PlayerStatus& sta
     }
 
     StopRule rule(request);
+    ChannelMute mute;
+    if (request.control) s.music_volume = request.control->music_volume;
     sound_start(sound, 0);
+    publish(s, status);
     status.playing = true;
     if (request.on_start) request.on_start();
     bool stop_at_row_end = false;
@@ -91,6 +161,12 @@ void play_module_program(Pc& pc, const PlayerRequest& request, PlayerStatus& sta
         ++status.interrupts;
         const bool row_was_read = countdown_seen == 0;
         countdown_seen = s.row_countdown;
+        if (row_was_read) {
+            status.order_playing = status.order;
+            status.row_playing = status.row;
+            status.pattern_playing = status.pattern;
+            ++status.rows_read;
+        }
         publish(s, status);
         effects.after_interrupt(sound, status.interrupts);
         status.effects_requested = effects.requested();
@@ -98,6 +174,18 @@ void play_module_program(Pc& pc, const PlayerRequest& request, PlayerStatus& sta
             if (rule.next_row_ends_the_run(s, status)) stop_at_row_end = true;
             if (request.on_row) request.on_row(status);
         }
+        if (PlayerControl* control = request.control) {
+            mute.after_interrupt(sound, control->muted, row_was_read);
+            set_music_volume(sound, control->music_volume);
+            if (control->order_step != 0) {
+                const int step = std::exchange(control->order_step, 0);
+                const std::optional<uint16_t> target = move_song(sound, step, request.repeat);
+                if (!target) break;
+                rule.forget_played_from(*target);
+                stop_at_row_end = false;
+            }
+        }
+        if (request.watch_levels) watch_levels(sound, status);
         if (stop_at_row_end && s.row_countdown == 0) break;
         if (request.max_interrupts != 0 && status.interrupts >= request.max_interrupts) break;
     }

@@ -8,6 +8,7 @@
 // after every timer interrupt.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,10 +18,25 @@
 
 struct PlayerStatus;
 
+// What the host asks of the playing program, read after every timer interrupt.
+struct PlayerControl {
+    // Order positions to move by (-1 back, +1 on), taken once: the sequencer is sent there as
+    // a position jump would send it, at the end of the row playing. Past the last position
+    // the song ends (with `repeat`, it goes on at position 0).
+    int order_step = 0;
+    uint16_t music_volume = 64;  // the sound system's music level, 0..64
+    uint8_t muted = 0;           // bit k mutes music channel k (channel_mute.h)
+};
+
 struct PlayerRequest {
     std::string module_name = "TUNE.MOD";  // 8.3, in the DOS current directory
     uint32_t max_orders = 0;               // order positions to play; 0 = until it would repeat
     uint64_t max_interrupts = 0;           // timer interrupts to play; 0 = no bound
+    bool repeat = false;                   // play on when the song would start over
+    // The host's steering; null for none. The program takes `order_step` and sets it to 0.
+    PlayerControl* control = nullptr;
+    // Keep PlayerStatus::level up to date (on the UltraSound that reads the voices' state).
+    bool watch_levels = false;
     // Told after every row the sequencer reads: where a host shows progress or collects sound.
     std::function<void(const PlayerStatus&)> on_row;
     // Told right after sound_start: the tune's sound begins here.
@@ -41,6 +57,18 @@ struct PlayerStatus {
     uint64_t interrupts = 0;          // timer interrupts since sound_start
     uint16_t effect_load_result = 0;  // the first failing LoadResult of sound_load_sample
     uint32_t effects_requested = 0;   // effect requests written into the slots
+    // The row the tune is playing: the position published before the last row was read.
+    uint16_t order_playing = 0;
+    uint16_t row_playing = 0;
+    uint16_t pattern_playing = 0;
+    uint64_t rows_read = 0;
+    uint8_t channel_count = 0;
+    uint16_t speed = 0;
+    uint8_t tempo = 0;
+    uint16_t music_volume = 0;
+    // With watch_levels: per music channel, its volume under the music level (0..64) while a
+    // note sounds on it, 0 while it is silent.
+    std::array<uint8_t, 8> level{};
 };
 
 // Exit code of the program when the module does not load.

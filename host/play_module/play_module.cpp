@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ostream>
 #include <span>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -18,7 +19,10 @@
 #include "host/machine_audio.h"
 #include "host/play_module/effect_file.h"
 #include "host/play_module/fx_script.h"
+#include "host/play_module/line_view.h"
+#include "host/play_module/live_play.h"
 #include "host/play_module/module_player.h"
+#include "host/play_module/song_info.h"
 #include "host/run.h"
 #include "host/sdl_runner.h"
 #include "host/stop_signals.h"
@@ -174,18 +178,39 @@ int render(Machine& machine, const Program& program, PlayerRequest& request,
     return result;
 }
 
-int play(Machine& machine, const Program& program, PlayerRequest& request,
-         const PlayModuleOptions& options, std::ostream& out) {
-    request.on_row = [&](const PlayerStatus& now) {
-        stop_if_signalled();
-        if (options.live_line) out << '\r' << position_line(now) << "  " << std::flush;
+// The sound system's report of the device it chose: its last message before the tune starts
+// (the joystick's comes first).
+std::string card_line(const std::string& console) {
+    std::string line;
+    std::istringstream lines(console);
+    for (std::string text; std::getline(lines, text);) {
+        while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
+        if (!text.empty()) line = text;
+    }
+    return line;
+}
+
+LiveOutcome play(Machine& machine, const Program& program, PlayerRequest& request,
+                const PlayerStatus& status, const SongInfo& song, const PlayModuleOptions& options,
+                PlayerControl& control, std::ostringstream& console, std::ostream& out) {
+    LiveScreen screen;
+    screen.song = &song;
+    screen.file_number = options.file_number;
+    screen.file_count = options.file_count;
+    screen.duration_seconds = song_duration_seconds(song);
+    screen.timer_divisor = timer_divisor(has_gus(options.cards.card));
+    screen.effects = request.effects.keys;
+    std::optional<LineView> line;
+    LiveView* view = options.view;
+    if (view == nullptr) view = &line.emplace(out, options.live_line);
+    request.watch_levels = true;
+    request.on_row = [](const PlayerStatus&) { stop_if_signalled(); };
+    request.on_start = [&] {
+        screen.card = card_line(console.str());
+        if (options.view == nullptr) out << console.str() << std::flush;
     };
-    SdlOptions sdl;
-    sdl.window.title = "play-module: " + options.module.filename().string();
-    sdl.audio = machine_audio(machine);  // with both cards fitted the UltraSound, which plays
-    const int result = run_sdl(machine, program, sdl);
-    if (options.live_line) out << '\n';
-    return result;
+    PlayerSteering steering(control);
+    return play_live(machine, program, status, screen, steering, *view);
 }
 
 // The sample file goes next to the module; its first four samples are the effects of keys 1..4.
@@ -212,32 +237,24 @@ bool stage_effects(const PlayModuleOptions& options, const std::filesystem::path
 
 // Puts the module where the DOS program reads it: a file of the system's own format as it is,
 // a ProTracker-style module converted first, with what the conversion changed on `err`.
-bool stage_module(const std::filesystem::path& module, const std::filesystem::path& staged,
-                  std::ostream& err) {
-    const std::string name = module.string();
+std::optional<SongInfo> stage_module(const std::filesystem::path& module,
+                                     const std::filesystem::path& staged, std::ostream& err) {
     std::string error;
-    auto file = modconv::read_file_bytes(name, error);
-    if (!file) {
-        err << "play-module: cannot use " << name << ": " << error << '\n';
-        return false;
+    std::optional<SongInfo> song = read_song(module, error);
+    if (!song) {
+        err << "play-module: " << error << '\n';
+        return std::nullopt;
     }
-    modconv::ConversionReport report;
-    modconv::ModuleKind kind = modconv::ModuleKind::Unknown;
-    const auto bytes = modconv::module_in_native_format(std::move(*file), report, {}, &kind);
-    if (!bytes) {
-        err << "play-module: " << name << ": " << report.error << '\n';
-        return false;
+    if (song->converted) {
+        err << "play-module: " << module.string() << ": converted from a ProTracker-style module ("
+            << song->format << ")\n";
+        for (const std::string& line : song->conversion_notes) err << "  " << line << '\n';
     }
-    if (kind == modconv::ModuleKind::Tracker) {
-        err << "play-module: " << name << ": converted from a ProTracker-style module ("
-            << report.source_format << ")\n";
-        for (const std::string& line : report.approximation_lines()) err << "  " << line << '\n';
+    if (!modconv::write_file_bytes(staged.string(), song->native_bytes, error)) {
+        err << "play-module: cannot stage " << module.string() << ": " << error << '\n';
+        return std::nullopt;
     }
-    if (!modconv::write_file_bytes(staged.string(), *bytes, error)) {
-        err << "play-module: cannot stage " << name << ": " << error << '\n';
-        return false;
-    }
-    return true;
+    return song;
 }
 
 // What is wrong with the options as a whole, in a sentence; empty when nothing is.
@@ -256,47 +273,63 @@ std::string usage_problem(const PlayModuleOptions& options) {
 
 }  // namespace
 
-int play_module(const PlayModuleOptions& options, std::ostream& out, std::ostream& err) {
+PlayResult play_file(const PlayModuleOptions& options, std::ostream& out, std::ostream& err) {
     const std::string name = options.module.string();
     if (const std::string problem = usage_problem(options); !problem.empty()) {
         err << "play-module: " << problem << '\n';
-        return EXIT_BAD_USAGE;
+        return {EXIT_BAD_USAGE, {}};
     }
     PlayerRequest request = request_for(options);
+    PlayerControl control;
+    control.muted = options.muted;
+    request.control = &control;
+    request.repeat = options.repeat;
     try {
         if (options.fx) request.effects.script = parse_fx_script(*options.fx);
     } catch (const std::invalid_argument& error) {
         err << "play-module: " << error.what() << '\n';
-        return EXIT_BAD_USAGE;
+        return {EXIT_BAD_USAGE, {}};
     }
     // The DOS current directory: a folder of our own, so the user's folder is never written.
     const TemporaryFolder folder("play-module");
-    if (!stage_module(options.module, folder.path() / DOS_MODULE_NAME, err)) return EXIT_BAD_INPUT;
+    const std::optional<SongInfo> song =
+        stage_module(options.module, folder.path() / DOS_MODULE_NAME, err);
+    if (!song) return {EXIT_BAD_INPUT, {}};
     const bool effects = options.effects || options.fx;
     if (effects && !stage_effects(options, folder.path(), request.effects, out, err))
-        return EXIT_BAD_INPUT;
+        return {EXIT_BAD_INPUT, {}};
 
-    Machine machine(machine_config(options, folder, out, err));
+    // Playing live, the console goes to the view.
+    std::ostringstream console;
+    Machine machine(machine_config(options, folder, options.render ? out : console, err));
     PlayerStatus status;
     const Program program = [&](Pc& pc) { play_module_program(pc, request, status); };
-    const int result = options.render ? render(machine, program, request, status, options, err)
-                                      : play(machine, program, request, options, out);
+    LiveOutcome played;
+    if (options.render)
+        played.status = render(machine, program, request, status, options, err);
+    else
+        played = play(machine, program, request, status, *song, options, control, console, out);
+    const int result = played.status;
     if (stopped_by_signal(result)) {
         err << "play-module: stopped by " << signal_name(result);
         if (options.render) err << "; " << options.render->string() << " was not written";
         err << '\n';
-        return exit_code_for(result);
+        return {exit_code_for(result), {}};
     }
     if (result == PLAYER_LOAD_FAILED && status.load_result != LOAD_OK) {
         err << "play-module: " << name << ": the module did not load (load code "
             << status.load_result << ": " << load_code_meaning(status.load_result) << ")\n";
-        return EXIT_BAD_INPUT;
+        return {EXIT_BAD_INPUT, {}};
     }
     if (result == PLAYER_LOAD_FAILED && status.effect_load_result != LOAD_OK) {
         err << "play-module: the sound effects did not load (load code "
             << status.effect_load_result << ": " << load_code_meaning(status.effect_load_result)
             << ")\n";
-        return EXIT_BAD_INPUT;
+        return {EXIT_BAD_INPUT, {}};
     }
-    return exit_code_for(result);
+    return {exit_code_for(result), played.asked};
+}
+
+int play_module(const PlayModuleOptions& options, std::ostream& out, std::ostream& err) {
+    return play_file(options, out, err).exit_code;
 }

@@ -124,27 +124,31 @@ std::unique_ptr<SdlAudio> open_audio() {
 }
 
 int run_sdl_window(Machine& machine, const Program& program, const SdlOptions& options) {
-    const SdlSession session(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    SdlWindow window(options.window);
-    std::unique_ptr<SdlAudio> audio = options.audio ? open_audio() : nullptr;
+    const SdlSession session(options.show_window ? SDL_INIT_VIDEO | SDL_INIT_EVENTS : 0);
+    std::optional<SdlWindow> window;
+    std::optional<KeyInput> keys;
     std::optional<GameControllers> controllers;
-    if (machine.game_port() != nullptr && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-        controllers.emplace(*machine.game_port());
+    if (options.show_window) {
+        window.emplace(options.window);
+        keys.emplace(machine.keyboard(), *window, options.take_key);
+        if (machine.game_port() != nullptr && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+            controllers.emplace(*machine.game_port());
     }
-    KeyInput keys(machine.keyboard(), window, options.take_key);
+    std::unique_ptr<SdlAudio> audio = options.audio ? open_audio() : nullptr;
     Pacer pacer;
     std::vector<AudioBatch> sound;
     FrameLimit limit(options.max_frames);
 
     return run_with_frame_sink(machine, program, [&](const Frame& frame) {
         if (options.on_frame) options.on_frame(frame);
-        window.present(frame);
-
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT) throw ProgramExit{STATUS_WINDOW_CLOSED};
-            if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) keys.handle(event.key);
-            if (controllers) controllers->handle(event);
+        if (window) {
+            window->present(frame);
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+                if (event.type == SDL_QUIT) throw ProgramExit{STATUS_WINDOW_CLOSED};
+                if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) keys->handle(event.key);
+                if (controllers) controllers->handle(event);
+            }
         }
 
         if (options.audio) {

@@ -324,3 +324,31 @@ TEST_F(PlayModuleTest, RenderingNeedsACard) {
 }
 
 }  // namespace
+
+// --mute and --solo in a render: the rendered file is that of the module with the other
+// channels emptied. Channel 0 plays a constant 64 from row 0; channel 1 a constant 32.
+TEST_F(PlayModuleTest, MuteAndSoloRendersEqualTheModuleWithThoseChannelsEmptied) {
+    ModuleBuilder both = two_patterns();
+    both.sample(2, 100, 64, 0, 100)
+        .sample_data(2, std::vector<uint8_t>(200, 32))
+        .cell(0, 0, 1, {2, 47, 0, 0});
+    struct Case {
+        uint8_t muted;
+        ModuleBuilder alone;
+    };
+    ModuleBuilder first_alone = both;
+    first_alone.cell(0, 0, 1, {});
+    ModuleBuilder second_alone = both;
+    second_alone.cell(0, 0, 0, {});
+    for (const Case& c : {Case{0b10, first_alone}, Case{uint8_t(~0b10), second_alone}}) {
+        PlayModuleOptions options = render(both);
+        options.muted = c.muted;
+        ASSERT_EQ(run(options), 0) << err.str();
+        const Wav muted = read_wav(*options.render);
+        ASSERT_EQ(run(render(c.alone)), 0) << err.str();
+        const Wav alone = read_wav(*options.render);
+        EXPECT_EQ(muted.samples, alone.samples);
+        ASSERT_EQ(run(render(both)), 0) << err.str();
+        EXPECT_NE(read_wav(*options.render).samples, alone.samples);
+    }
+}
