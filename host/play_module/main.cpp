@@ -108,8 +108,7 @@ int main(int argc, char** argv) {
     const bool terminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
     options.live_line = isatty(options.render ? STDERR_FILENO : STDOUT_FILENO) != 0;
     try {
-        if (options.render || !terminal)
-            return play_playlist(files, options, std::cout, std::cerr);
+        if (options.render || !terminal) return play_playlist(files, options, std::cout, std::cerr);
         // The view owns the terminal: what the player says goes there once the view is closed.
         std::ostringstream said;
         int result = 0;

@@ -191,8 +191,8 @@ std::string card_line(const std::string& console) {
 }
 
 LiveOutcome play(Machine& machine, const Program& program, PlayerRequest& request,
-                const PlayerStatus& status, const SongInfo& song, const PlayModuleOptions& options,
-                PlayerControl& control, std::ostringstream& console, std::ostream& out) {
+                 const PlayerStatus& status, const SongInfo& song, const PlayModuleOptions& options,
+                 PlayerControl& control, std::ostringstream& console, std::ostream& out) {
     LiveScreen screen;
     screen.song = &song;
     screen.file_number = options.file_number;
