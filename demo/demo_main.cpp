@@ -8,6 +8,7 @@
 #include "demo/module_offset.h"
 #include "demo/scene_sequence.h"
 #include "demo/screen.h"
+#include "sound/core/load_result_text.h"
 #include "sound/core/sound.h"
 
 namespace {
@@ -31,7 +32,8 @@ void release_unused_memory(Pc& pc) {
 // then exit status 1. The display mode is left alone and the sound system was never started.
 [[noreturn]] void fail_to_load(Pc& pc, const SoundState& sound, uint16_t result) {
     std::string line = "Cannot load the tune from " + std::string(sound.module_file_name.data()) +
-                       " (load code " + std::to_string(result) + ")\r\n";
+                       " (load code " + std::to_string(result) + ": " + load_result_text(result) +
+                       ")\r\n";
     pc.dos_write(STANDARD_ERROR, line.data(), uint16_t(line.size()));
     terminate_program(pc, EXIT_LOAD_FAILED);
 }

@@ -1,6 +1,7 @@
 #include "host/sound_cards.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -10,8 +11,9 @@ constexpr const char* ULTRASND_SETTING = "240,3,3,5,5";
 constexpr uint16_t SOUND_BLASTER_PORT = 0x220;
 constexpr const char* BLASTER_SETTING = "A220 I7 D1 T3";
 
-// Three hex digits from `at` on, naming 200h..2F0h.
+// Three hex digits from `at` on, naming a port of 200h..2F0h on a 10h boundary.
 std::optional<uint16_t> port_at(const std::string& setting, size_t at) {
+    if (at > setting.size()) return {};
     const char* first = setting.data() + at;
     const char* last = setting.data() + setting.size();
     unsigned port = 0;
@@ -19,6 +21,31 @@ std::optional<uint16_t> port_at(const std::string& setting, size_t at) {
     if (error != std::errc{} || end - first != 3) return {};
     if (port < 0x200 || port > 0x2F0 || port % 0x10 != 0) return {};
     return uint16_t(port);
+}
+
+// The sound system reads a card's port from the environment as "2" and one digit 1..8, and
+// probes no further either; a card elsewhere would be fitted but never played.
+bool sound_system_finds(uint16_t port) {
+    return port >= SOUND_SYSTEM_FIRST_PORT && port <= SOUND_SYSTEM_LAST_PORT;
+}
+
+std::string hex(uint16_t port) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%Xh", unsigned(port));
+    return text;
+}
+
+// What is wrong with one card's setting, in a sentence; empty when nothing is.
+std::string setting_problem(const char* name, const std::string& setting,
+                            std::optional<uint16_t> port, const char* example) {
+    const std::string named = std::string(name) + "=" + setting;
+    if (!port) return named + " names no card port (" + example + ")";
+    if (!sound_system_finds(*port)) {
+        return named + " names port " + hex(*port) +
+               ", where the sound system never looks: " + "it finds cards at " +
+               hex(SOUND_SYSTEM_FIRST_PORT) + " to " + hex(SOUND_SYSTEM_LAST_PORT);
+    }
+    return {};
 }
 
 }  // namespace
@@ -55,13 +82,17 @@ void pass_host_settings(CardSetup& setup) {
 }
 
 std::string card_setup_problem(const CardSetup& setup) {
-    if (has_gus(setup.card) && setup.ultrasnd && !ultrasnd_port(*setup.ultrasnd)) {
-        return "ULTRASND=" + *setup.ultrasnd +
-               " names no card port (it begins with one, as in 240,3,3,5,5)";
+    if (has_gus(setup.card) && setup.ultrasnd) {
+        const std::string problem =
+            setting_problem("ULTRASND", *setup.ultrasnd, ultrasnd_port(*setup.ultrasnd),
+                            "it begins with one, as in 240,3,3,5,5");
+        if (!problem.empty()) return problem;
     }
-    if (has_sound_blaster(setup.card) && setup.blaster && !blaster_port(*setup.blaster)) {
-        return "BLASTER=" + *setup.blaster +
-               " names no card port (A and the port, as in A220 I7 D1)";
+    if (has_sound_blaster(setup.card) && setup.blaster) {
+        const std::string problem =
+            setting_problem("BLASTER", *setup.blaster, blaster_port(*setup.blaster),
+                            "A and the port, as in A220 I7 D1");
+        if (!problem.empty()) return problem;
     }
     const uint32_t kb = setup.gus_memory_kb;
     if (kb == 0 || kb > 1024 || kb % 256 != 0) {

@@ -28,7 +28,10 @@ bool has_sound_blaster(Card card);
 std::optional<Card> card_named(const std::string& name);
 
 // The base port a setting names: ULTRASND begins with it ("240,3,3,5,5"), BLASTER gives it
-// after "A" ("A220 I7 D1"). Cards sit at 200h..2F0h.
+// after "A" ("A220 I7 D1"). Cards sit at 200h..2F0h, but the sound system finds them only at
+// 210h..280h: card_setup_problem() refuses the others.
+constexpr uint16_t SOUND_SYSTEM_FIRST_PORT = 0x210;
+constexpr uint16_t SOUND_SYSTEM_LAST_PORT = 0x280;
 std::optional<uint16_t> ultrasnd_port(const std::string& setting);
 std::optional<uint16_t> blaster_port(const std::string& setting);
 

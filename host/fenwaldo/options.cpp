@@ -60,7 +60,7 @@ ParsedOptions parse_options(int argc, char** argv) {
            "--card", card,
            "The sound cards fitted: both (default; the UltraSound plays), gus (UltraSound at "
            "240h), sb (Sound Blaster at 220h) or none. ULTRASND and BLASTER, when set, are "
-           "passed to DOS and place the cards at the ports they name")
+           "passed to DOS and place the cards at the ports they name (210h to 280h)")
         ->check(one_of({"both", "gus", "sb", "none"}))
         ->option_text("CARD");
     app.add_option("--gus-memory", options.cards.gus_memory_kb,

@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
                     "over. On a terminal the live view takes keys (? lists them): Space pause, "
                     "Left/Right order, +/- level, F1..F8 mute, Shift+F1..F8 solo, n/p file, q "
                     "quit. ULTRASND and BLASTER, when set, are passed to DOS and place the cards "
-                    "at the ports they name. Ctrl-C, SIGTERM and SIGHUP stop a run at once; an "
-                    "unfinished --render file is removed.\n") +
+                    "at the ports they name (210h to 280h). Ctrl-C, SIGTERM and SIGHUP stop a run "
+                    "at once; an unfinished --render file is removed.\n") +
         EXIT_STATUS_HELP);
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
     if (files.empty()) {

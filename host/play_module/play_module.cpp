@@ -30,6 +30,7 @@
 #include "platform/gf1.h"
 #include "platform/machine.h"
 #include "platform/sound_blaster.h"
+#include "sound/core/load_result_text.h"
 #include "sound/core/sound_state.h"
 #include "sound/drivers/gus_card.h"
 #include "sound/drivers/gus_driver.h"
@@ -49,23 +50,6 @@ constexpr int GUS_WAV_RATE_HZ = Gf1Audio::VOICE_SLOTS_PER_SECOND / GUS_VOICES;  
 // The timer the playing card's driver runs, for turning times into interrupts.
 uint16_t timer_divisor(bool gus) {
     return gus ? GUS_TIMER_DIVISOR : MIXER_TIMER_DIVISOR;
-}
-
-const char* load_code_meaning(uint16_t code) {
-    switch (code) {
-        case LOAD_BAD_FORMAT:
-            return "not a module of this format";
-        case LOAD_FILE_ERROR:
-            return "the file could not be read";
-        case LOAD_NO_MEMORY:
-            return "not enough DOS memory";
-        case LOAD_NO_GUS_MEMORY:
-            return "not enough memory on the card";
-        case LOAD_NO_DEVICE:
-            return "no sound device";
-        default:
-            return "unknown failure";
-    }
 }
 
 std::string elapsed_text(uint64_t interrupts, uint16_t divisor) {
@@ -147,20 +131,28 @@ std::function<void()> dac_recorder(SoundBlaster& card, AudioFile& wav) {
     return [&card, &wav] { wav.write_bytes(samples_at_period(card.take_output(), MIXER_PERIOD)); };
 }
 
+// The run's own status when the sound system plays on no card although one is fitted: there
+// is nothing to record.
+constexpr int STATUS_NO_CARD_PLAYING = 0x180;
+
+// The file takes the form of the card the sound system chose, known once it has started.
 int render(Machine& machine, const Program& program, PlayerRequest& request,
            const PlayerStatus& status, const PlayModuleOptions& options, std::ostream& err) {
-    // With both cards fitted the sound system plays the UltraSound.
-    Gf1* gus = machine.gf1();
-    AudioFile wav(*options.render, gus != nullptr
-                                       ? AudioFormat{GUS_WAV_RATE_HZ, 2, SF_FORMAT_PCM_16}
-                                       : AudioFormat{WAV_RATE_HZ, 1, SF_FORMAT_PCM_U8});
-    std::function<void()> collect;
-    if (gus != nullptr) {
-        collect = gus_recorder(*gus, wav);
-        request.on_start = [gus] { gus->collect(); };  // the set-up's silence is left out
-    } else {
-        collect = dac_recorder(*machine.sound_blaster(), wav);
-    }
+    std::optional<AudioFile> wav;
+    std::function<void()> collect = [] {};
+    request.on_start = [&] {
+        if (status.device == DEVICE_GUS && machine.gf1() != nullptr) {
+            Gf1& gus = *machine.gf1();
+            gus.collect();  // the set-up's silence is left out
+            wav.emplace(*options.render, AudioFormat{GUS_WAV_RATE_HZ, 2, SF_FORMAT_PCM_16});
+            collect = gus_recorder(gus, *wav);
+        } else if (status.device == DEVICE_SB && machine.sound_blaster() != nullptr) {
+            wav.emplace(*options.render, AudioFormat{WAV_RATE_HZ, 1, SF_FORMAT_PCM_U8});
+            collect = dac_recorder(*machine.sound_blaster(), *wav);
+        } else {
+            throw ProgramExit{STATUS_NO_CARD_PLAYING};
+        }
+    };
     request.on_row = [&](const PlayerStatus& now) {
         stop_if_signalled();
         collect();
@@ -168,13 +160,23 @@ int render(Machine& machine, const Program& program, PlayerRequest& request,
             err << '\r' << progress_bar(progress(now, request), now) << std::flush;
     };
     const int result = machine.run(program);
-    if (result != 0) {
-        if (options.live_line) err << "\r\033[K" << std::flush;
-        return result;  // the file goes unfinished
+    if (options.live_line) err << "\r\033[K" << std::flush;
+    if (result == STATUS_NO_CARD_PLAYING) {
+        err << "play-module: the sound system found no card to play on (see its messages above); "
+            << options.render->string() << " was not written\n";
+        return EXIT_BAD_INPUT;
     }
+    if (result != 0) return result;  // the file goes unfinished
     collect();
-    wav.finish();
-    if (options.live_line) err << '\r' << progress_bar(1.0, status) << '\n';
+    wav->finish();
+    if (options.live_line) {
+        const bool gus = status.device == DEVICE_GUS;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f",
+                      double(status.interrupts) * timer_divisor(gus) / PIT_CLOCK_HZ);
+        err << "play-module: wrote " << options.render->string() << ": " << seconds
+            << " seconds of the " << (gus ? "UltraSound" : "Sound Blaster") << "'s output\n";
+    }
     return result;
 }
 
@@ -290,6 +292,14 @@ PlayResult play_file(const PlayModuleOptions& options, std::ostream& out, std::o
         err << "play-module: " << error.what() << '\n';
         return {EXIT_BAD_USAGE, {}};
     }
+    if (options.render) {
+        try {
+            const OutputFile probe(*options.render);  // a folder that is missing is said now
+        } catch (const std::runtime_error& error) {
+            err << "play-module: " << error.what() << '\n';
+            return {EXIT_BAD_INPUT, {}};
+        }
+    }
     // The DOS current directory: a folder of our own, so the user's folder is never written.
     const TemporaryFolder folder("play-module");
     const std::optional<SongInfo> song =
@@ -318,12 +328,12 @@ PlayResult play_file(const PlayModuleOptions& options, std::ostream& out, std::o
     }
     if (result == PLAYER_LOAD_FAILED && status.load_result != LOAD_OK) {
         err << "play-module: " << name << ": the module did not load (load code "
-            << status.load_result << ": " << load_code_meaning(status.load_result) << ")\n";
+            << status.load_result << ": " << load_result_text(status.load_result) << ")\n";
         return {EXIT_BAD_INPUT, {}};
     }
     if (result == PLAYER_LOAD_FAILED && status.effect_load_result != LOAD_OK) {
         err << "play-module: the sound effects did not load (load code "
-            << status.effect_load_result << ": " << load_code_meaning(status.effect_load_result)
+            << status.effect_load_result << ": " << load_result_text(status.effect_load_result)
             << ")\n";
         return {EXIT_BAD_INPUT, {}};
     }

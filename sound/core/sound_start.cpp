@@ -2,6 +2,7 @@
 #include "sound/drivers/gus_driver.h"
 #include "sound/drivers/mixer.h"
 #include "sound/drivers/timer_hook.h"
+#include "sound/replay/sequencer.h"
 
 // True while the timer vector names one of this sound system's handlers.
 static bool handler_installed(SoundContext& sound) {
@@ -14,9 +15,11 @@ void sound_start(SoundContext& sound, uint16_t keep_device_setup) {
     switch (sound.state.device_type) {
         case DEVICE_SB:
         case DEVICE_SILENT:
+            publish_position(sound);  // from the start a host sees where the song begins
             mixer_install(sound, keep_device_setup);
             break;
         case DEVICE_GUS:
+            publish_position(sound);
             gus_install(sound, keep_device_setup);
             break;
         default:

@@ -39,7 +39,9 @@ TEST(DemoMain, KeepsThePspAndTheImageThenReportsAFailedLoad) {
     EXPECT_EQ(pc.resizes[0].paragraphs, 16423) << "the PSP and 262,512 bytes";
     EXPECT_EQ(pc.resizes[0].opens_before, 0u) << "memory is given back before anything is loaded";
     EXPECT_GE(pc.opens, 1u);
-    EXPECT_EQ(pc.error_output, "Cannot load the tune from Fenwaldo.exe (load code 2)\r\n");
+    EXPECT_EQ(
+        pc.error_output,
+        "Cannot load the tune from Fenwaldo.exe (load code 2: the file could not be read)\r\n");
     EXPECT_TRUE(pc.video_modes.empty()) << "the display mode is not touched";
     EXPECT_EQ(pc.console.find("THe FeN"), std::string::npos);
 }

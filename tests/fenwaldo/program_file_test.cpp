@@ -159,7 +159,9 @@ TEST(FrontEnd, AMissingProgramFileIsAnErrorNamingTheFolder) {
               1);
     std::vector<uint8_t> text = read_bytes(errors);
     std::string said(text.begin(), text.end());
-    EXPECT_NE(said.find("Fenwaldo.exe (load code 2)"), std::string::npos) << said;
+    EXPECT_NE(said.find("Fenwaldo.exe (load code 2: the file could not be read)"),
+              std::string::npos)
+        << said;
     EXPECT_NE(said.find(empty.path().string()), std::string::npos) << said;
 }
 

@@ -165,7 +165,9 @@ TEST(WholeDemo, AMissingProgramFileEndsWithOneLineOnStandardErrorAndStatus1) {
     setup.dos_directory = std::filesystem::temp_directory_path() / "fenwaldo-no-such-folder";
     const DemoRun run = run_demo(setup);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors, "Cannot load the tune from Fenwaldo.exe (load code 2)\r\n");
+    EXPECT_EQ(
+        run.errors,
+        "Cannot load the tune from Fenwaldo.exe (load code 2: the file could not be read)\r\n");
     EXPECT_EQ(run.console.find("THe FeN"), std::string::npos);
     EXPECT_FALSE(run.scenes.glow) << "the display mode is never changed";
     for (const FrameRecord& frame : run.frames) EXPECT_EQ(frame.video_mode, 3);

@@ -294,6 +294,14 @@ TEST_F(PlayModuleTest, UnusableSettingsAreRefused) {
         {"24O,3,3,5,5", {}, 1024, "ULTRASND=24O"},
         {{}, "I5 D1", 1024, "BLASTER=I5 D1"},
         {{}, {}, 300, "300"},
+        // Ports the host could fit a card at, where the sound system never looks for one.
+        {"2A0,3,3,5,5",
+         {},
+         1024,
+         "ULTRASND=2A0,3,3,5,5 names port 2A0h, where the sound "
+         "system never looks: it finds cards at 210h to 280h"},
+        {"200,3,3,5,5", {}, 1024, "port 200h"},
+        {{}, "A290 I7 D1", 1024, "BLASTER=A290 I7 D1 names port 290h"},
     };
     for (const auto& c : cases) {
         PlayModuleOptions options = render(two_patterns(), Card::Both);

@@ -49,8 +49,10 @@ TEST(DemoFaults, EachStartUpFailureEndsTheDemoWithItsLoadCode) {
             demo_main(pc);
         });
         EXPECT_EQ(status, EXIT_LOAD_FAILED);
+        const char* meaning =
+            c.load_code == LOAD_FILE_ERROR ? "the file could not be read" : "not enough DOS memory";
         EXPECT_EQ(console.err.str(), "Cannot load the tune from Fenwaldo.exe (load code " +
-                                         std::to_string(c.load_code) + ")\r\n");
+                                         std::to_string(c.load_code) + ": " + meaning + ")\r\n");
         EXPECT_FALSE(graphics_shown);
         EXPECT_EQ(machine.get_vector(8), system_timer) << "the tune never started";
         expect_nothing_held(machine, psp);

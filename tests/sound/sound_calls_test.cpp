@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "host/temporary_folder.h"
 #include "platform/machine.h"
 #include "platform/sound_blaster.h"
 #include "sound/core/detection.h"
@@ -11,7 +12,6 @@
 #include "sound/drivers/mixer.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/module_builder.h"
-#include "host/temporary_folder.h"
 
 namespace {
 
@@ -106,6 +106,42 @@ TEST_F(Calls, UltrasoundStartsItsOwnDriverAndFreesNothing) {
     EXPECT_EQ(machine.get_vector(8), FakePc::BIOS_TIMER);
     EXPECT_EQ(gus.state.sample_allocated[1], 1);
     EXPECT_EQ(gus.state.device_type, DEVICE_GUS);
+}
+
+// Before the first row is read, the published position is where the song starts: order 0,
+// row 0 and the pattern order 0 names, on either driver.
+TEST(CallsOnTheMachine, StartPublishesThePositionTheSongStartsAt) {
+    const TemporaryFolder folder;
+    ModuleBuilder module(4);
+    module.orders({1, 0}).patterns(2).sample(1, 100, 64);
+    folder.write("FENWALDO.EXE", module.build());
+    const struct {
+        uint16_t mode;
+        uint8_t device;
+    } cases[] = {{INIT_AUTO, DEVICE_GUS}, {INIT_NO_GUS, DEVICE_SB}, {INIT_SILENT, DEVICE_SILENT}};
+    for (const auto [mode, device] : cases) {
+        std::ostringstream console;
+        MachineConfig config;
+        config.dos_directory = folder.path();
+        config.sound_blaster_port = 0x220;
+        config.gus_port = 0x240;
+        config.standard_output = &console;
+        Machine machine(config);
+        SoundState seen;
+        machine.run([&](Pc& pc) {
+            SoundContext sound(pc);
+            pc.dos_resize(pc.psp_segment(), 0x1000);
+            ASSERT_EQ(sound_init(sound, mode), device);
+            ASSERT_EQ(sound_load_module(sound, 0), LOAD_OK);
+            sound.state.current_pattern = 7;  // what a song before might have left
+            sound_start(sound, 0);
+            seen = sound.state;
+            sound_shutdown(sound, 0);
+        });
+        EXPECT_EQ(seen.current_order, 0) << mode;
+        EXPECT_EQ(seen.current_row, 0) << mode;
+        EXPECT_EQ(seen.current_pattern, 1) << mode;
+    }
 }
 
 // One whole cycle on the machine's Sound Blaster, as a host makes it: memory given back to
