@@ -20,6 +20,7 @@ PACKAGES=(
     tmux
     clang
     libclang-rt-14-dev
+    libsoxr-dev
 )
 
 is_installed() {

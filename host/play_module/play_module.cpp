@@ -240,9 +240,10 @@ bool stage_effects(const PlayModuleOptions& options, const std::filesystem::path
 // Puts the module where the DOS program reads it: a file of the system's own format as it is,
 // a ProTracker-style module converted first, with what the conversion changed on `err`.
 std::optional<SongInfo> stage_module(const std::filesystem::path& module,
-                                     const std::filesystem::path& staged, std::ostream& err) {
+                                     const std::filesystem::path& staged, modconv::Card card,
+                                     std::ostream& err) {
     std::string error;
-    std::optional<SongInfo> song = read_song(module, error);
+    std::optional<SongInfo> song = read_song(module, error, card);
     if (!song) {
         err << "play-module: " << error << '\n';
         return std::nullopt;
@@ -302,8 +303,11 @@ PlayResult play_file(const PlayModuleOptions& options, std::ostream& out, std::o
     }
     // The DOS current directory: a folder of our own, so the user's folder is never written.
     const TemporaryFolder folder("play-module");
+    // A tracker module is fitted to the rules of the card that plays it.
+    const modconv::Card fitted_to =
+        options.cards.card == Card::SoundBlaster ? modconv::Card::SoundBlaster : modconv::Card::Gus;
     const std::optional<SongInfo> song =
-        stage_module(options.module, folder.path() / DOS_MODULE_NAME, err);
+        stage_module(options.module, folder.path() / DOS_MODULE_NAME, fitted_to, err);
     if (!song) return {EXIT_BAD_INPUT, {}};
     const bool effects = options.effects || options.fx;
     if (effects && !stage_effects(options, folder.path(), request.effects, out, err))

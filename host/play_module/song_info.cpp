@@ -18,7 +18,8 @@ std::string module_text(const uint8_t* bytes, size_t size) {
     return text;
 }
 
-std::optional<SongInfo> read_song(const std::filesystem::path& file, std::string& error) {
+std::optional<SongInfo> read_song(const std::filesystem::path& file, std::string& error,
+                                  modconv::Card card) {
     SongInfo song;
     song.file = file;
     std::string problem;
@@ -29,7 +30,9 @@ std::optional<SongInfo> read_song(const std::filesystem::path& file, std::string
     }
     modconv::ConversionReport report;
     modconv::ModuleKind kind = modconv::ModuleKind::Unknown;
-    auto native = modconv::module_in_native_format(std::move(*bytes), report, {}, &kind);
+    modconv::ConversionOptions conversion;
+    conversion.card = card;
+    auto native = modconv::module_in_native_format(std::move(*bytes), report, conversion, &kind);
     if (!native) {
         error = file.string() + ": " + report.error;
         return std::nullopt;

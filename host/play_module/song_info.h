@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/modconv/card_rules.h"
 #include "tools/modconv/native_module.h"
 
 struct SampleInfo {
@@ -34,9 +35,11 @@ struct SongInfo {
     std::vector<std::string> conversion_notes;
 };
 
-// Reads `file` and converts it when needed. Nullopt with `error` set (a sentence naming the
-// file) when it cannot be read or is not a module the sound system can play.
-std::optional<SongInfo> read_song(const std::filesystem::path& file, std::string& error);
+// Reads `file` and converts it when needed, fitted to `card`'s rules. Nullopt with `error` set
+// (a sentence naming the file) when it cannot be read or is not a module the sound system can
+// play.
+std::optional<SongInfo> read_song(const std::filesystem::path& file, std::string& error,
+                                  modconv::Card card = modconv::Card::Gus);
 
 // The song's duration in seconds, up to the end of the row before it would start over, as the
 // player plays it: played on the silent device, whose timer paces the tune as a card's does.

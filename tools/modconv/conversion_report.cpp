@@ -76,6 +76,15 @@ std::string describe(Approximation what, uint32_t n) {
         case Approximation::Flt8OddOrder:
             return "FLT8 order entries naming a second half: " + counted(n, "entry", "entries") +
                    " rounded down";
+        case Approximation::EffectStillOff:
+            return "effects the card cannot follow closely: " + cells(n) +
+                   " still off by more than 10 cents or 1 dB (worst listed below)";
+        case Approximation::LoneInstrumentVolume:
+            return "instrument without a note beside an effect: " + cells(n) +
+                   " keep the old volume on the UltraSound until the next volume change";
+        case Approximation::LoopNotUnrolled:
+            return "pattern loops ending on a pattern's last row: " + counted(n, "loop", "loops") +
+                   " not rewritten (no room), their repeats are skipped";
         case Approximation::COUNT:
             break;
     }

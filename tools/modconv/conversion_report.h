@@ -34,6 +34,9 @@ enum class Approximation {
     NoteDelayPastRow,
     PatternDelayShortened,
     Flt8OddOrder,
+    EffectStillOff,
+    LoneInstrumentVolume,
+    LoopNotUnrolled,
     COUNT
 };
 
@@ -48,6 +51,13 @@ class ConversionReport {
     // Facts worth telling that change nothing audible ("6 channels widened to 8").
     void note(std::string text);  // a repeated text is kept once
     const std::vector<std::string>& notes() const { return notes_; }
+
+    // How the effects were fitted to the card, one line per family ("4xy vibrato: 40 cells
+    // fitted to the UltraSound, 3 still off ..."), and the cells that stay furthest off.
+    void fitted(std::string line) { fitted_.push_back(std::move(line)); }
+    const std::vector<std::string>& fitted_lines() const { return fitted_; }
+    void worst_cell(std::string line) { worst_.push_back(std::move(line)); }
+    const std::vector<std::string>& worst_cells() const { return worst_; }
 
     // One line per approximation that happened, e.g. "5xy slide up: 12 cells dropped to slide 0".
     std::vector<std::string> approximation_lines() const;
@@ -65,6 +75,8 @@ class ConversionReport {
   private:
     std::array<uint32_t, static_cast<size_t>(Approximation::COUNT)> counts_{};
     std::vector<std::string> notes_;
+    std::vector<std::string> fitted_;
+    std::vector<std::string> worst_;
 };
 
 std::string describe(Approximation what, uint32_t count);

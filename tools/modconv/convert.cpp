@@ -4,6 +4,9 @@
 #include <string>
 
 #include "tools/modconv/cell_conversion.h"
+#include "tools/modconv/effect_fitting.h"
+#include "tools/modconv/finetune_resampling.h"
+#include "tools/modconv/loop_unrolling.h"
 #include "tools/modconv/mod_reader.h"
 #include "tools/modconv/module_writer.h"
 
@@ -81,7 +84,28 @@ NativeSample convert_sample(const TrackerSample& s, ConversionReport& report) {
     return out;
 }
 
-NativeModule convert_tracker_module(const TrackerModule& in, ConversionReport& report) {
+NativeModule convert_tracker_module(const TrackerModule& module, ConversionReport& report,
+                                    const ConversionOptions& options) {
+    TrackerModule in = module;
+    std::array<double, 31> pitch_factors;
+    pitch_factors.fill(1.0);
+    if (options.fit_effects) {
+        unroll_last_row_loops(in, report);
+        uint32_t resampled = 0;
+        for (int k = 0; k < in.sample_count; ++k) {
+            TrackerSample& s = in.samples[static_cast<size_t>(k)];
+            if ((s.finetune & 0x0F) == 0) continue;
+            ResampledSample r = resample_for_finetune(s);
+            s = std::move(r.sample);
+            pitch_factors[static_cast<size_t>(k)] = r.pitch_factor;
+            ++resampled;
+        }
+        if (resampled != 0) {
+            report.note(std::to_string(resampled) +
+                        (resampled == 1 ? " finetuned sample" : " finetuned samples") +
+                        " resampled to its pitch");
+        }
+    }
     NativeModule out;
     out.title = in.title;
     for (int k = 0; k < in.sample_count; ++k) {
@@ -133,6 +157,9 @@ NativeModule convert_tracker_module(const TrackerModule& in, ConversionReport& r
         report.note(std::to_string(unused) + (unused == 1 ? " pattern" : " patterns") +
                     " outside the song kept");
     }
+    if (options.fit_effects)
+        fit_effects(in, module.samples, out, pitch_factors,
+                    FitOptions{options.card, options.stereo_separation}, report);
     return out;
 }
 
@@ -143,7 +170,7 @@ std::optional<std::vector<uint8_t>> convert_protracker(std::span<const uint8_t> 
     if (!tracker) return std::nullopt;
     report.source_format = describe_source(*tracker);
 
-    const NativeModule native = convert_tracker_module(*tracker, report);
+    const NativeModule native = convert_tracker_module(*tracker, report, options);
     report.pattern_count = native.pattern_count;
     report.song_length = native.song_length;
     report.channel_count = native.channel_count;

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "tools/modconv/card_rules.h"
 #include "tools/modconv/conversion_report.h"
 #include "tools/modconv/native_module.h"
 #include "tools/modconv/protracker_module.h"
@@ -13,7 +14,10 @@
 namespace modconv {
 
 struct ConversionOptions {
-    bool strict = false;  // refuse a module that cannot be converted exactly
+    bool strict = false;         // refuse a module that cannot be converted exactly
+    Card card = Card::Gus;       // the card whose rules the effects are fitted to
+    int stereo_separation = 50;  // percent, for the UltraSound's pan
+    bool fit_effects = true;     // false: commands as they stand, for looking at the mapping
 };
 
 // The converted module's bytes, or nullopt with `report.error` set (malformed input, or an
@@ -29,7 +33,10 @@ inline std::optional<std::vector<uint8_t>> convert_protracker(
 
 // The steps on their own, for tests and tools. The module is taken as read_tracker_module
 // gives it: every order entry names a stored pattern.
-NativeModule convert_tracker_module(const TrackerModule& module, ConversionReport& report);
+// With `options.fit_effects` the module's finetuned samples are resampled, loops on a last row
+// unrolled and the effects fitted to the card as well.
+NativeModule convert_tracker_module(const TrackerModule& module, ConversionReport& report,
+                                    const ConversionOptions& options = {});
 NativeSample convert_sample(const TrackerSample& sample, ConversionReport& report);
 
 }  // namespace modconv

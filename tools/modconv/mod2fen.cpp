@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
     std::string output_path;
     bool strict = false;
     bool quiet = false;
+    std::string card = "gus";
+    int separation = 50;
     app.set_version_flag("--version", std::string("mod2fen ") + FENWALDO_VERSION);
     // Not required by the parser, so that an unknown option is named before a missing file.
     app.add_option("input", input_path, "module to convert");
@@ -45,6 +47,16 @@ int main(int argc, char** argv) {
                    "file to write in the system's format (written whole or not at all)");
     app.add_flag("--strict", strict, "refuse a module that cannot be converted exactly");
     app.add_flag("-q,--quiet", quiet, "print errors only");
+    app.add_option("--card", card,
+                   "the card whose rules the effects are fitted to: gus (the UltraSound) or sb "
+                   "(the Sound Blaster)")
+        ->check(CLI::IsMember({"gus", "sb"}))
+        ->capture_default_str();
+    app.add_option("--stereo-separation", separation,
+                   "PERCENT: how far apart the left and right channels play on the UltraSound "
+                   "(0 mono, 100 hard)")
+        ->check(CLI::Range(0, 100))
+        ->capture_default_str();
     app.footer(std::string("A refusal by --strict is status 1, like any input that cannot be "
                            "used.\n") +
                EXIT_STATUS_HELP);
@@ -63,8 +75,8 @@ int main(int argc, char** argv) {
     }
 
     modconv::ConversionReport report;
-    const auto output =
-        modconv::convert_protracker(*input, report, modconv::ConversionOptions{strict});
+    const auto output = modconv::convert_protracker(
+        *input, report, modconv::ConversionOptions{strict, *modconv::parse_card(card), separation});
     const std::vector<std::string> approximations = report.approximation_lines();
     if (output && !modconv::write_file_bytes(output_path, *output, error)) {
         std::fprintf(stderr, "mod2fen: %s\n", error.c_str());
@@ -84,7 +96,12 @@ int main(int argc, char** argv) {
         }
         for (const std::string& line : report.notes())
             std::fprintf(stderr, "  note: %s\n", line.c_str());
+        for (const std::string& line : report.fitted_lines())
+            std::fprintf(stderr, "  %s\n", line.c_str());
         for (const std::string& line : approximations) std::fprintf(stderr, "  %s\n", line.c_str());
+        if (!report.worst_cells().empty()) std::fprintf(stderr, "  furthest off:\n");
+        for (const std::string& line : report.worst_cells())
+            std::fprintf(stderr, "    %s\n", line.c_str());
     }
     if (!output) {
         std::fprintf(stderr, "mod2fen: %s: %s\n", input_path.c_str(), report.error.c_str());

@@ -17,8 +17,12 @@ using test::PERIOD_B3;
 using test::PERIOD_C1;
 using test::PERIOD_C2;
 
+// The mapping as it stands: without fitting to a card, which rewrites parameters and fills
+// free cells (tests/tools/modconv/effect_fitting_test.cpp).
+constexpr ConversionOptions AS_MAPPED{.fit_effects = false};
+
 NativeModule convert_bytes(const std::vector<uint8_t>& bytes, ConversionReport& report) {
-    const auto out = convert_protracker(bytes, report);
+    const auto out = convert_protracker(bytes, report, AS_MAPPED);
     EXPECT_TRUE(out.has_value()) << report.error;
     if (!out) return {};
     std::string error;
@@ -50,7 +54,7 @@ TEST(ModuleLayout, HandMadeFourChannelModule) {
     in[1084 + 1024 + 0] = 0x11, in[1084 + 1024 + 3] = 0x44;  // the sample's bytes
 
     ConversionReport report;
-    const auto out = convert_protracker(in, report);
+    const auto out = convert_protracker(in, report, AS_MAPPED);
     ASSERT_TRUE(out.has_value()) << report.error;
     ASSERT_EQ(out->size(), 1084 + 1024 + 4);
     EXPECT_EQ((*out)[0], 'T');

@@ -1,0 +1,117 @@
+// Effects fitted to each card's rules: parameters worked out from the engine's units by hand.
+#include "tools/modconv/effect_fitting.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/tools/modconv/module_builder.h"
+#include "tools/modconv/convert.h"
+
+namespace modconv {
+namespace {
+
+using test::cell;
+using test::PERIOD_C2;
+
+NativeModule convert_for(const TrackerModule& m, Card card, int separation = 0) {
+    ConversionReport report;
+    ConversionOptions options;
+    options.card = card;
+    options.stereo_separation = separation;
+    return convert_tracker_module(m, report, options);
+}
+
+// One channel: C-2 on row 0, then `command` on rows 1..4.
+TrackerModule one_note(uint8_t command, uint8_t parameter, uint8_t volume = 64) {
+    TrackerModule m = test::make_module();
+    test::set_sample(m, 1, 2000, volume, 0, 2000);
+    m.cell(0, 0, 0) = cell(1, PERIOD_C2);
+    for (int row = 1; row <= 4; ++row) m.cell(0, row, 0) = cell(0, 0, command, parameter);
+    return m;
+}
+
+// ProTracker's 102 takes 2 periods a tick off 428: 0.96 of the GF1's frequency value 206 a
+// tick. The UltraSound's 1xx adds 1.5 x p a tick truncated, so p = 1 adds 1 a tick; the 2
+// copied as it stands would add 3, three times too fast.
+TEST(EffectFitting, PortamentoUpOnTheUltraSoundMovesByTheTrackersRate) {
+    const NativeModule n = convert_for(one_note(0x1, 0x02), Card::Gus);
+    for (int row = 1; row <= 4; ++row) EXPECT_EQ(n.cell(0, row, 0), (PatternCell{0, 0xFF, 1, 1}));
+}
+
+// A04 at speed 6 lowers the volume by 20 a row. At tempo 125 the UltraSound's tick is 25
+// interrupts and a rate r steps once every floor(25 / r) + 1: rate 4 gives 150 / 7, about 21
+// steps a row, rate 3 gives 150 / 9, about 17, rate 5 150 / 6 = 25. Each row starts from
+// where the card's last one ended, so a row may take a neighbour to catch up.
+TEST(EffectFitting, VolumeSlideOnTheUltraSoundKeepsItsRate) {
+    const NativeModule n = convert_for(one_note(0xA, 0x04), Card::Gus);
+    EXPECT_EQ(n.cell(0, 1, 0), (PatternCell{0, 0xFF, 0xA, 4}));
+    for (int row = 2; row <= 4; ++row) {
+        EXPECT_EQ(n.cell(0, row, 0).command, 0xA) << row;
+        EXPECT_GE(n.cell(0, row, 0).parameter, 3) << row;
+        EXPECT_LE(n.cell(0, row, 0).parameter, 5) << row;
+    }
+}
+
+// Depth 8 moves ProTracker's period by up to 15 of 428 (3.5 %); on the UltraSound a depth d
+// moves the frequency value by 10 x floor(0.41 d), 40 of 206 (19 %) at d = 8, so the fitted
+// depth is far smaller.
+TEST(EffectFitting, VibratoDepthOnTheUltraSoundComesDown) {
+    const NativeModule n = convert_for(one_note(0x4, 0x48), Card::Gus);
+    for (int row = 1; row <= 4; ++row) {
+        const PatternCell& c = n.cell(0, row, 0);
+        EXPECT_TRUE(c.command == 0 || (c.command == 4 && (c.parameter & 15) <= 4))
+            << row << ": " << int(c.command) << " " << int(c.parameter);
+    }
+}
+
+// The tremolo only ratchets the volume down here; a set volume within the row's swing
+// (32 +- 15 for depth 4) stays closest, and the row after it gets the volume back.
+TEST(EffectFitting, TremoloBecomesTheRowsVolume) {
+    const NativeModule n = convert_for(one_note(0x7, 0x44, 32), Card::SoundBlaster);
+    for (int row = 1; row <= 4; ++row) {
+        EXPECT_EQ(n.cell(0, row, 0).command, 0xC) << row;
+        EXPECT_NEAR(n.cell(0, row, 0).parameter, 32, 10) << row;
+    }
+    EXPECT_EQ(n.cell(0, 5, 0), (PatternCell{0, 0xFF, 0xC, 32}));
+}
+
+// An instrument without a note sets the sample's volume in the tracker; the UltraSound does
+// not write it, so the free cell carries it. The Sound Blaster plays it anyway.
+TEST(EffectFitting, InstrumentWithoutNoteGetsItsVolumeOnTheUltraSound) {
+    TrackerModule m = test::make_module();
+    test::set_sample(m, 1, 2000, 48, 0, 2000);
+    m.cell(0, 0, 0) = cell(1, PERIOD_C2, 0xC, 0x10);
+    m.cell(0, 2, 0) = cell(1, 0);
+    EXPECT_EQ(convert_for(m, Card::Gus).cell(0, 2, 0), (PatternCell{1, 0xFF, 0xC, 48}));
+    EXPECT_EQ(convert_for(m, Card::SoundBlaster).cell(0, 2, 0), (PatternCell{1, 0xFF, 0, 0}));
+}
+
+TEST(EffectFitting, ChannelsGoLeftRightRightLeft) {
+    const int expected[][4] = {{8, 8, 8, 8}, {4, 12, 12, 4}, {0, 15, 15, 0}};
+    const int separations[] = {0, 50, 100};
+    for (int s = 0; s < 3; ++s) {
+        for (int c = 0; c < 8; ++c)
+            EXPECT_EQ(channel_pan(c, separations[s]), expected[s][c % 4])
+                << separations[s] << " " << c;
+    }
+    // A note's instrument puts the voice back in the middle, so its free cell places it.
+    TrackerModule m = test::make_module();
+    test::set_sample(m, 1, 2000, 64, 0, 2000);
+    for (int c = 0; c < 4; ++c) m.cell(0, 0, c) = cell(1, PERIOD_C2);
+    const NativeModule n = convert_for(m, Card::Gus, 50);
+    EXPECT_EQ(n.cell(0, 0, 0), (PatternCell{1, 47, 0x8, 0x40}));
+    EXPECT_EQ(n.cell(0, 0, 1), (PatternCell{1, 47, 0x8, 0xC0}));
+    EXPECT_EQ(convert_for(m, Card::Gus, 0).cell(0, 0, 1), (PatternCell{1, 47, 0, 0}));
+    EXPECT_EQ(convert_for(m, Card::SoundBlaster, 50).cell(0, 0, 1), (PatternCell{1, 47, 0, 0}));
+}
+
+TEST(EffectFitting, CellsStillOffAreReportedWithTheirPlace) {
+    ConversionReport report;
+    convert_tracker_module(one_note(0x4, 0x4F), report);  // deeper than the card can follow
+    ASSERT_FALSE(report.worst_cells().empty());
+    EXPECT_EQ(report.worst_cells()[0].rfind("order 0, row ", 0), 0u) << report.worst_cells()[0];
+    EXPECT_NE(report.worst_cells()[0].find("4xy vibrato"), std::string::npos);
+    EXPECT_GT(report.count(Approximation::EffectStillOff), 0u);
+}
+
+}  // namespace
+}  // namespace modconv

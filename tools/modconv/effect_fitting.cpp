@@ -1,0 +1,424 @@
+#include "tools/modconv/effect_fitting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "tools/modconv/engine_row.h"
+#include "tools/modconv/tracker_row.h"
+
+namespace modconv {
+
+namespace {
+
+constexpr double CENTS_PER_VOLUME_STEP = 3;  // about 1 dB (3.6 steps at half volume) ~ 10 cents
+constexpr double CENTS_OFF = 10;             // beyond these a fitted cell counts as still off
+constexpr double DB_OFF = 1;
+// Interrupts played in trials before the fitting gives up on a song (hostile input: slow rows,
+// every cell a slide); real modules take a few per cent of it.
+constexpr uint64_t TRIAL_BUDGET = 400'000'000;
+constexpr double NO_PITCH_CENTS = 1200;  // what a missing pitch counts as
+constexpr double QUIETEST = 2;           // volume steps; quieter differences count as this
+constexpr double FREE_CELL_CENTS = 5;    // a free cell within these is left free
+constexpr double FREE_CELL_DB = 0.5;
+constexpr uint8_t SET_VOLUME = 12;
+constexpr uint8_t SET_PAN = 8;
+constexpr uint8_t EXTENDED = 14;
+
+struct Candidate {
+    uint8_t command;
+    uint8_t parameter;
+};
+
+struct Miss {
+    double cents = 0;
+    double db = 0;
+};
+
+double cents_between(double a, double b) {
+    return 1200.0 * std::log2(a / b);
+}
+
+double db_between(double a, double b) {
+    return 20.0 * std::log10(std::max(a, QUIETEST) / std::max(b, QUIETEST));
+}
+
+// Squared distance of the two courses, pitch in cents where both sound, volume in steps.
+// `miss`, if given, gets the root mean square of each over the row.
+double distance(const Course& engine, const TrackerCourse& tracker, double factor, Miss* miss) {
+    double sum = 0, cents = 0, db = 0;
+    int pitched = 0, heard = 0;
+    for (size_t j = 0; j < tracker.hz.size(); ++j) {
+        const double te = engine.volume[j];
+        const double tt = tracker.volume[j];
+        if (tracker.hz[j] > 0 && tt > 0) {
+            // A course that falls silent is no way out of a wrong pitch.
+            const double c = engine.hz[j] > 0 ? cents_between(engine.hz[j] * factor, tracker.hz[j])
+                                              : NO_PITCH_CENTS;
+            sum += c * c;
+            cents += c * c;
+            ++pitched;
+        }
+        const double dv = (te - tt) * CENTS_PER_VOLUME_STEP;
+        sum += dv * dv;
+        if (te > 0 || tt > 0) {
+            const double d = db_between(te, tt);
+            db += d * d;
+            ++heard;
+        }
+    }
+    if (miss) {
+        miss->cents = pitched ? std::sqrt(cents / pitched) : 0;
+        miss->db = heard ? std::sqrt(db / heard) : 0;
+    }
+    return sum;
+}
+
+// The effect families whose parameters are fitted, by the converted command.
+enum class Family {
+    None,
+    Slide,
+    TonePorta,
+    Vibrato,
+    TonePortaSlide,
+    VibratoSlide,
+    Tremolo,
+    VolumeSlide,
+    FineSlide,
+    COUNT
+};
+
+Family family_of(const PatternCell& c) {
+    if (c.command >= COMMAND_TONE_PORTA_TARGET) return Family::TonePorta;
+    switch (c.command) {
+        case 1:
+        case 2:
+            return Family::Slide;
+        case 4:
+            return Family::Vibrato;
+        case 5:
+            return Family::TonePortaSlide;
+        case 6:
+            return Family::VibratoSlide;
+        case 7:
+            return Family::Tremolo;
+        case 10:
+            return Family::VolumeSlide;
+        case EXTENDED:
+            return (c.parameter >> 4 == 1 || c.parameter >> 4 == 2) ? Family::FineSlide
+                                                                    : Family::None;
+        default:
+            return Family::None;
+    }
+}
+
+const char* family_name(Family f) {
+    switch (f) {
+        case Family::Slide:
+            return "1xx/2xx slides";
+        case Family::TonePorta:
+            return "3xx tone portamento";
+        case Family::Vibrato:
+            return "4xy vibrato";
+        case Family::TonePortaSlide:
+            return "5xy tone portamento + volume slide";
+        case Family::VibratoSlide:
+            return "6xy vibrato + volume slide";
+        case Family::Tremolo:
+            return "7xy tremolo";
+        case Family::VolumeSlide:
+            return "Axy volume slides";
+        case Family::FineSlide:
+            return "E1x/E2x fine slides";
+        default:
+            return "other";
+    }
+}
+
+std::vector<Candidate> candidates(Card card, const PatternCell& c, Family f,
+                                  const TrackerChannel& tracker) {
+    std::vector<Candidate> list;
+    const bool gus = card == Card::Gus;
+    switch (f) {
+        case Family::Slide:
+            for (int q = 0; q <= 255; ++q) list.push_back({c.command, uint8_t(q)});
+            break;
+        case Family::TonePorta:
+            for (int q = 1; q <= 255; ++q) list.push_back({c.command, uint8_t(q)});
+            if (gus && c.command == COMMAND_TONE_PORTA_CONTINUE) {
+                // The UltraSound's slides move every tick, as the tracker's portamento does;
+                // its tone portamento moves once a row. A target command stays, for the rows
+                // after it.
+                for (int q = 1; q <= 255; ++q) {
+                    list.push_back({1, uint8_t(q)});
+                    list.push_back({2, uint8_t(q)});
+                }
+            }
+            break;
+        case Family::Vibrato:
+            list.push_back({0, 0});
+            for (int d = 1; d <= 15; ++d)
+                list.push_back({4, uint8_t(std::max<int>(tracker.vibrato_speed, 1) << 4 | d)});
+            break;
+        case Family::TonePortaSlide:
+        case Family::VibratoSlide:
+            // The engine's pitch half may do nothing (no target yet, no vibrato command yet);
+            // a plain volume slide is then the better half to keep.
+            for (int r = 0; r <= (f == Family::TonePortaSlide && !gus ? 255 : 15); ++r)
+                list.push_back({c.command, uint8_t(r)});
+            for (int r = 0; r <= 15; ++r) list.push_back({10, uint8_t(r)});
+            break;
+        case Family::Tremolo:
+            list.push_back({c.command, c.parameter});
+            for (int v = 0; v <= 64; ++v) list.push_back({SET_VOLUME, uint8_t(v)});
+            break;
+        case Family::VolumeSlide:
+            for (int r = 0; r <= 15; ++r) list.push_back({10, uint8_t(r)});
+            for (int r = 1; r <= 15; ++r) list.push_back({10, uint8_t(r << 4)});
+            break;
+        case Family::FineSlide:
+            if (!gus) break;  // the software path has no fine slides
+            for (int y = 0; y <= 15; ++y) {
+                list.push_back({EXTENDED, uint8_t(0x10 | y)});
+                list.push_back({EXTENDED, uint8_t(0x20 | y)});
+            }
+            break;
+        default:
+            break;
+    }
+    return list;
+}
+
+// What a cell without a command can carry to bring the card back in line with the tracker.
+std::vector<Candidate> free_cell_candidates(Card card, const TrackerCourse& target) {
+    std::vector<Candidate> list = {{0, 0}};
+    std::set<int> volumes(target.volume.begin(), target.volume.end());
+    for (int v : volumes) list.push_back({SET_VOLUME, uint8_t(v)});
+    if (card == Card::Gus) {
+        for (int y = 1; y <= 15; ++y) {
+            list.push_back({EXTENDED, uint8_t(0x10 | y)});
+            list.push_back({EXTENDED, uint8_t(0x20 | y)});
+        }
+    } else {
+        for (int q = 1; q <= 31; ++q) {
+            list.push_back({1, uint8_t(q)});
+            list.push_back({2, uint8_t(q)});
+        }
+    }
+    return list;
+}
+
+struct FamilyTally {
+    uint32_t fitted = 0;
+    uint32_t off = 0;
+    double worst = 0;
+};
+
+struct WorstCell {
+    double score;
+    int order, row, channel;
+    Family family;
+    Miss miss;
+};
+
+// Where the walk goes after a row: the tracker's breaks and jumps, taken once.
+struct Position {
+    int order = 0;
+    int row = 0;
+};
+
+}  // namespace
+
+int channel_pan(int channel, int separation) {
+    const bool left = (channel % 4 == 0) || (channel % 4 == 3);
+    const int s = std::clamp(separation, 0, 100);
+    return left ? 8 - (8 * s + 50) / 100 : 8 + (7 * s + 50) / 100;
+}
+
+void fit_effects(const TrackerModule& in, std::span<const TrackerSample> written, NativeModule& out,
+                 const std::array<double, 31>& pitch_factors, const FitOptions& options,
+                 ConversionReport& report) {
+    const Card card = options.card;
+    const auto channels = size_t(in.channel_count);
+    std::array<uint8_t, 32> sample_volumes{};
+    for (size_t k = 0; k < 31; ++k) sample_volumes[k + 1] = out.samples[k].volume;
+    const std::span<const TrackerSample> samples = written.first(size_t(in.sample_count));
+    auto factor_of = [&](uint8_t instrument) {
+        return instrument >= 1 && instrument <= 31 ? pitch_factors[instrument - 1] : 1.0;
+    };
+
+    std::vector<TrackerChannel> tracker(channels);
+    std::vector<EngineChannel> engine(channels);
+    EngineSong song;
+    CardClock clock(card);
+    int ticks_per_row = 6;
+    std::vector<std::array<bool, ROWS_PER_PATTERN>> visited(size_t(in.pattern_count));
+    std::set<int> orders_played;
+    std::array<FamilyTally, size_t(Family::COUNT)> tally{};
+    std::vector<WorstCell> worst;
+    uint32_t lone_volumes = 0, lone_unwritten = 0, pans = 0;
+    uint64_t trials = 0;
+    bool out_of_time = false;
+    const bool place_stereo = card == Card::Gus && options.stereo_separation > 0;
+
+    Position at;
+    while (at.order < in.song_length && orders_played.insert(at.order).second) {
+        const int pattern = in.orders[size_t(at.order)];
+        Position next{at.order + 1, 0};
+        for (int row = at.row; row < ROWS_PER_PATTERN; ++row) {
+            bool leave = false;
+            int delay = 1;
+            for (size_t c = 0; c < channels; ++c) {
+                const TrackerCell& t = in.cell(pattern, row, int(c));
+                const int x = t.parameter >> 4, y = t.parameter & 15;
+                if (t.command == 0xF && t.parameter != 0) {
+                    if (t.parameter < 32) {
+                        ticks_per_row = t.parameter;
+                        clock.set_speed(t.parameter);
+                    } else {
+                        clock.set_tempo(t.parameter);
+                    }
+                }
+                if (t.command == 0xE && x == 0xE) delay = y + 1;
+                if (t.command == 0xD) {
+                    const int target = x * 10 + y;
+                    next = {at.order + 1, target < ROWS_PER_PATTERN ? target : 0};
+                    leave = true;
+                }
+                if (t.command == 0xB) {
+                    next = {t.parameter < in.song_length ? t.parameter : 0, 0};
+                    leave = true;
+                }
+            }
+            const bool first_visit = !visited[size_t(pattern)][size_t(row)];
+            visited[size_t(pattern)][size_t(row)] = true;
+            const int ticks = ticks_per_row * delay;
+            const uint32_t interrupts = clock.row_interrupts() * uint32_t(delay);
+            std::vector<uint32_t> moments;
+            for (int j = 0; j < ticks; ++j)
+                moments.push_back(uint32_t((j + 0.5) * interrupts / ticks));
+            moments.push_back(interrupts);
+
+            for (size_t c = 0; c < channels; ++c) {
+                const TrackerCell& t = in.cell(pattern, row, int(c));
+                const TrackerCourse target = play_tracker_row(ticks, tracker[c], t, samples);
+                PatternCell& cell = out.cell(pattern, row, int(c));
+                auto try_cell = [&](const PatternCell& trial, Miss* miss) {
+                    EngineChannel ch = engine[c];
+                    EngineSong s = song;
+                    const Course course =
+                        play_engine_row(clock, interrupts, ch, s, trial, sample_volumes, moments);
+                    const uint8_t instrument = ch.instrument;
+                    return distance(course, target, factor_of(instrument), miss);
+                };
+                const Family family = family_of(cell);
+                const bool free = cell.command == 0 && cell.parameter == 0;
+                bool search = first_visit && family != Family::None;
+                std::vector<Candidate> list;
+                if (first_visit && free) {
+                    // Most free cells already agree; only a miss is worth a command.
+                    Miss as_is;
+                    try_cell(cell, &as_is);
+                    search = as_is.cents > FREE_CELL_CENTS || as_is.db > FREE_CELL_DB;
+                    if (search) list = free_cell_candidates(card, target);
+                } else if (search) {
+                    list = candidates(card, cell, family, tracker[c]);
+                }
+                trials += uint64_t(interrupts) * list.size();
+                if (trials > TRIAL_BUDGET) {
+                    search = false;
+                    list.clear();
+                    out_of_time = true;
+                }
+                if (first_visit && (family != Family::None || free)) {
+                    PatternCell best = cell;
+                    double best_cost = search && !list.empty() ? 1e300 : 0;
+                    for (const Candidate& k : list) {
+                        PatternCell trial = cell;
+                        trial.command = k.command;
+                        trial.parameter = k.parameter;
+                        const double cost = try_cell(trial, nullptr);
+                        if (cost < best_cost - 1e-9) {
+                            best_cost = cost;
+                            best = trial;
+                        }
+                    }
+                    cell = best;
+                    if (free && cell.command == SET_VOLUME && t.instrument != 0 && t.period == 0)
+                        ++lone_volumes;
+                    if (free && cell.command == 0 && place_stereo) {
+                        EngineChannel after = engine[c];
+                        if (cell.instrument != 0) after.pan = 8;
+                        const int want = channel_pan(int(c), options.stereo_separation);
+                        if (after.pan != want) {
+                            cell.command = SET_PAN;
+                            cell.parameter = uint8_t(want << 4);
+                            ++pans;
+                        }
+                    }
+                    if (family != Family::None) {
+                        Miss miss;
+                        try_cell(cell, &miss);
+                        FamilyTally& f = tally[size_t(family)];
+                        ++f.fitted;
+                        if (miss.cents > CENTS_OFF || miss.db > DB_OFF) {
+                            ++f.off;
+                            const double score = std::max(miss.cents / CENTS_OFF, miss.db / DB_OFF);
+                            f.worst = std::max(f.worst, score);
+                            worst.push_back({score, at.order, row, int(c), family, miss});
+                        }
+                    }
+                    if (!free && card == Card::Gus && t.instrument != 0 && t.period == 0) {
+                        EngineChannel ch = engine[c];
+                        EngineSong s = song;
+                        play_engine_row(clock, interrupts, ch, s, cell, sample_volumes, moments);
+                        if (ch.audible != tracker[c].volume) ++lone_unwritten;
+                    }
+                }
+                play_engine_row(clock, interrupts, engine[c], song, cell, sample_volumes, {});
+            }
+            if (leave) break;
+        }
+        at = next;
+    }
+
+    if (out_of_time) {
+        report.fitted(
+            "fitting stopped part way (too much to try): the rest keeps its "
+            "parameters as written");
+    }
+    const char* card_text = card == Card::Gus ? "the UltraSound" : "the Sound Blaster";
+    for (size_t f = 1; f < size_t(Family::COUNT); ++f) {
+        const FamilyTally& t = tally[f];
+        if (t.fitted == 0) continue;
+        std::string line = std::string(family_name(Family(f))) + ": " + std::to_string(t.fitted) +
+                           (t.fitted == 1 ? " cell" : " cells") + " fitted to " + card_text;
+        if (t.off != 0) {
+            line += ", " + std::to_string(t.off) + " still off by more than 10 cents or 1 dB";
+            report.add(Approximation::EffectStillOff, t.off);
+        }
+        report.fitted(line);
+    }
+    std::sort(worst.begin(), worst.end(),
+              [](const WorstCell& a, const WorstCell& b) { return a.score > b.score; });
+    for (size_t i = 0; i < worst.size() && i < 5; ++i) {
+        const WorstCell& w = worst[i];
+        char text[160];
+        std::snprintf(
+            text, sizeof text,
+            "order %d, row %d, channel %d: %s, %.0f cents and %.1f dB off (root mean square)",
+            w.order, w.row, w.channel + 1, family_name(w.family), w.miss.cents, w.miss.db);
+        report.worst_cell(text);
+    }
+    if (lone_volumes != 0)
+        report.fitted("instrument without a note: " + std::to_string(lone_volumes) +
+                      (lone_volumes == 1 ? " cell" : " cells") + " given an explicit volume");
+    if (lone_unwritten != 0) report.add(Approximation::LoneInstrumentVolume, lone_unwritten);
+    if (pans != 0)
+        report.fitted("stereo: " + std::to_string(pans) + (pans == 1 ? " cell" : " cells") +
+                      " place their channel left or right (" +
+                      std::to_string(options.stereo_separation) + " % separation)");
+}
+
+}  // namespace modconv

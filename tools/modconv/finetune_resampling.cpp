@@ -1,0 +1,98 @@
+#include "tools/modconv/finetune_resampling.h"
+
+#include <soxr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tools/modconv/native_module.h"
+#include "tools/modconv/tracker_row.h"
+
+namespace modconv {
+
+namespace {
+
+constexpr uint32_t LOOP_WINDOW = 4096;    // a loop is repeated to at least this many bytes
+constexpr uint32_t FILTER_MARGIN = 2048;  // periodic input beyond the kept loop, for the filter
+constexpr uint32_t NO_LOOP_BYTES = 2;     // a one-word loop is the tracker's "no loop"
+
+uint32_t even(double bytes) {
+    return uint32_t(std::lround(bytes / 2)) * 2;
+}
+
+// `input` resampled so that `ratio` input samples become one output sample.
+std::vector<float> resample(const std::vector<float>& input, double ratio, size_t wanted) {
+    std::vector<float> output(wanted + 64, 0.0f);
+    size_t done = 0;
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    const soxr_error_t error =
+        soxr_oneshot(ratio, 1.0, 1, input.data(), input.size(), nullptr, output.data(),
+                     output.size(), &done, &io, &quality, nullptr);
+    if (error != nullptr) done = 0;
+    output.resize(wanted, 0.0f);  // anything soxr did not give is silence
+    return output;
+}
+
+std::vector<uint8_t> to_bytes(const std::vector<float>& values) {
+    std::vector<uint8_t> bytes(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const long v = std::clamp(std::lround(values[i] * 128.0f), -128L, 127L);
+        bytes[i] = uint8_t(int8_t(v));
+    }
+    return bytes;
+}
+
+float value(uint8_t byte) {
+    return float(int8_t(byte)) / 128.0f;
+}
+
+}  // namespace
+
+ResampledSample resample_for_finetune(const TrackerSample& in) {
+    ResampledSample out{in, 1.0};
+    const int finetune = signed_finetune(in.finetune);
+    out.sample.finetune = 0;
+    const auto length = uint32_t(std::min<size_t>(in.length, in.data.size()));
+    if (finetune == 0 || length < 4) return out;
+    const double wanted = std::pow(2.0, finetune / 96.0);
+
+    const bool loops = in.loop_length > NO_LOOP_BYTES && in.loop_start < length;
+    if (!loops) {
+        const uint32_t new_length = std::max<uint32_t>(even(length / wanted), 2);
+        const double ratio = double(length) / new_length;
+        std::vector<float> input(length);
+        for (uint32_t i = 0; i < length; ++i) input[i] = value(in.data[i]);
+        out.sample.data = to_bytes(resample(input, ratio, new_length));
+        out.sample.length = new_length;
+        out.sample.loop_start = 0;
+        out.sample.loop_length = std::min<uint32_t>(in.loop_length, NO_LOOP_BYTES);
+        out.pitch_factor = ratio;
+        return out;
+    }
+
+    const uint32_t start = in.loop_start;
+    const uint32_t body = std::min(in.loop_length, length - start);
+    uint32_t copies = std::max<uint32_t>(1, (LOOP_WINDOW + body - 1) / body);
+    // Stay inside the format's sample size.
+    while (copies > 1 && (start + copies * body) / wanted > MAX_SAMPLE_BYTES - 4) --copies;
+    const uint32_t new_loop = std::max<uint32_t>(even(copies * body / wanted), 2);
+    const double ratio = double(copies * body) / new_loop;
+    const uint32_t new_start = even(start / ratio);
+
+    std::vector<float> input;
+    for (uint32_t i = 0; i < start; ++i) input.push_back(value(in.data[i]));
+    const uint32_t repeats = copies + 1 + (FILTER_MARGIN + body - 1) / body;
+    for (uint32_t r = 0; r < repeats; ++r) {
+        for (uint32_t i = 0; i < body; ++i) input.push_back(value(in.data[start + i]));
+    }
+    out.sample.data = to_bytes(resample(input, ratio, new_start + new_loop));
+    out.sample.length = new_start + new_loop;
+    out.sample.loop_start = new_start;
+    out.sample.loop_length = new_loop;
+    out.pitch_factor = ratio;
+    return out;
+}
+
+}  // namespace modconv
