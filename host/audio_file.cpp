@@ -1,20 +1,93 @@
 #include "host/audio_file.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cctype>
 #include <stdexcept>
 #include <string>
 
+namespace {
+
+int sndfile_format(AudioContainer container, int encoding) {
+    switch (container) {
+        case AudioContainer::Flac:
+            // FLAC stores signed samples: 8-bit is written as signed 8-bit.
+            return SF_FORMAT_FLAC | (encoding == SF_FORMAT_PCM_U8 ? SF_FORMAT_PCM_S8 : encoding);
+        case AudioContainer::Ogg:
+            return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        default:
+            // RF64, told to stay a plain WAV file while it fits in one: players read either.
+            return SF_FORMAT_RF64 | encoding;
+    }
+}
+
+void put_le(std::array<uint8_t, 44>& header, size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) header[at + size_t(i)] = uint8_t(value >> (8 * i));
+}
+
+// The canonical 44-byte header of a PCM WAV file (RIFF, "fmt " and "data" chunks, as the RIFF
+// WAVE specification lays them out), its two sizes set to 0xFFFFFFFF for "unknown".
+std::array<uint8_t, 44> stream_header(const AudioFormat& format) {
+    const int bytes_per_sample = format.encoding == SF_FORMAT_PCM_U8 ? 1 : 2;
+    const auto block = uint32_t(format.channels * bytes_per_sample);
+    std::array<uint8_t, 44> header{};
+    const auto tag = [&](size_t at, const char* text) { std::copy_n(text, 4, &header[at]); };
+    tag(0, "RIFF");
+    put_le(header, 4, 0xFFFFFFFF, 4);
+    tag(8, "WAVE");
+    tag(12, "fmt ");
+    put_le(header, 16, 16, 4);  // the format chunk's size
+    put_le(header, 20, 1, 2);   // PCM
+    put_le(header, 22, uint32_t(format.channels), 2);
+    put_le(header, 24, uint32_t(format.rate_hz), 4);
+    put_le(header, 28, uint32_t(format.rate_hz) * block, 4);
+    put_le(header, 32, block, 2);
+    put_le(header, 34, uint32_t(8 * bytes_per_sample), 2);
+    tag(36, "data");
+    put_le(header, 40, 0xFFFFFFFF, 4);
+    return header;
+}
+
+}  // namespace
+
+std::optional<AudioContainer> audio_container(const std::filesystem::path& target) {
+    if (target == "-") return AudioContainer::WavStream;
+    std::string extension = target.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (extension.empty() || extension == ".wav") return AudioContainer::Wav;
+    if (extension == ".flac") return AudioContainer::Flac;
+    if (extension == ".ogg") return AudioContainer::Ogg;
+    return std::nullopt;
+}
+
 AudioFile::AudioFile(const std::filesystem::path& path, const AudioFormat& format)
-    : output_(path), channels_(format.channels) {
+    : target_(path), channels_(format.channels) {
+    const std::optional<AudioContainer> container = audio_container(path);
+    if (!container) {
+        throw std::runtime_error("cannot write " + path.string() + ": not a kind of audio file " +
+                                 "known by its name (" + AUDIO_CONTAINERS_HELP + ")");
+    }
+    if (*container == AudioContainer::WavStream) {
+        stream_ = stdout;
+        raw_bytes_ = true;
+        const std::array<uint8_t, 44> header = stream_header(format);
+        write_stream(header.data(), header.size());
+        return;
+    }
+    raw_bytes_ = *container == AudioContainer::Wav;
+    output_.emplace(path);
     SF_INFO info{};
     info.samplerate = format.rate_hz;
     info.channels = format.channels;
-    // RF64, told to stay a plain WAV file while it fits in one: players read either.
-    info.format = SF_FORMAT_RF64 | format.encoding;
-    file_ = sf_open(output_.temporary().c_str(), SFM_WRITE, &info);
+    info.format = sndfile_format(*container, format.encoding);
+    file_ = sf_open(output_->temporary().c_str(), SFM_WRITE, &info);
     if (file_ == nullptr) {
         throw std::runtime_error("cannot create " + path.string() + ": " + sf_strerror(nullptr));
     }
-    sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+    if (*container == AudioContainer::Wav)
+        sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
 }
 
 AudioFile::~AudioFile() {
@@ -28,6 +101,11 @@ void AudioFile::write(std::span<const StereoFrame> frames) {
 
 void AudioFile::write_interleaved(std::span<const int16_t> samples) {
     static_assert(sizeof(int16_t) == sizeof(short));
+    if (stream_ != nullptr) {
+        static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
+        write_stream(samples.data(), samples.size() * sizeof(int16_t));
+        return;
+    }
     const auto frames = sf_count_t(samples.size() / size_t(channels_));
     check_written(sf_writef_short(file_, reinterpret_cast<const short*>(samples.data()), frames),
                   frames);
@@ -35,23 +113,43 @@ void AudioFile::write_interleaved(std::span<const int16_t> samples) {
 
 void AudioFile::write_bytes(std::span<const uint8_t> bytes) {
     if (bytes.empty()) return;
-    const auto count = sf_count_t(bytes.size());
-    check_written(sf_write_raw(file_, bytes.data(), count), count);
+    if (stream_ != nullptr) {
+        write_stream(bytes.data(), bytes.size());
+        return;
+    }
+    if (raw_bytes_) {
+        const auto count = sf_count_t(bytes.size());
+        check_written(sf_write_raw(file_, bytes.data(), count), count);
+        return;
+    }
+    converted_.resize(bytes.size());
+    std::transform(bytes.begin(), bytes.end(), converted_.begin(),
+                   [](uint8_t v) { return int16_t((int(v) - 0x80) * 256); });
+    write_interleaved(converted_);
+}
+
+void AudioFile::write_stream(const void* data, size_t bytes) {
+    if (std::fwrite(data, 1, bytes, stream_) != bytes)
+        throw std::runtime_error("cannot write the WAV stream to standard output");
 }
 
 void AudioFile::check_written(sf_count_t written, sf_count_t wanted) {
     if (written != wanted) {
-        throw std::runtime_error("cannot write " + output_.target().string() + ": " +
-                                 sf_strerror(file_));
+        throw std::runtime_error("cannot write " + target_.string() + ": " + sf_strerror(file_));
     }
 }
 
 void AudioFile::finish() {
+    if (stream_ != nullptr) {
+        if (std::fflush(stream_) != 0)
+            throw std::runtime_error("cannot write the WAV stream to standard output");
+        return;
+    }
     const int error = sf_close(file_);
     file_ = nullptr;
     if (error != 0) {
-        throw std::runtime_error("cannot write " + output_.target().string() + ": " +
+        throw std::runtime_error("cannot write " + target_.string() + ": " +
                                  sf_error_number(error));
     }
-    output_.commit();
+    output_->commit();
 }

@@ -5,16 +5,23 @@
 //     wav.write(frames);       // as often as audio arrives
 //     wav.finish();            // only now does out.wav appear
 //
-// The file is a WAV file, or RF64 once it outgrows the 4 GiB a WAV file's size fields can say.
-// It is written under a temporary name beside the target and renamed into place by finish(),
-// so a run that fails or is stopped leaves no half-written file (output_file.h).
+// The kind of file goes by the target's extension (audio_container): ".flac" FLAC, ".ogg" Ogg
+// Vorbis, anything else a WAV file, or RF64 once it outgrows the 4 GiB a WAV file's size fields
+// can say. A file is written under a temporary name beside the target and renamed into place by
+// finish(), so a run that fails or is stopped leaves no half-written file (output_file.h).
+// The target "-" is a WAV stream on standard output, for a pipe: its size fields say "unknown"
+// (0xFFFFFFFF), as streaming writers do, since a pipe cannot be rewound to fill them in.
 #pragma once
 
 #include <sndfile.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "host/audio_source.h"
 #include "tools/cli/output_file.h"
@@ -25,9 +32,18 @@ struct AudioFormat {
     int encoding = SF_FORMAT_PCM_16;  // one of sndfile's SF_FORMAT_PCM_*
 };
 
+enum class AudioContainer { Wav, Flac, Ogg, WavStream };
+
+// The container a target's name asks for: "-" the WAV stream, ".wav" (or no extension) WAV,
+// ".flac", ".ogg" (any case); nullopt for any other extension.
+std::optional<AudioContainer> audio_container(const std::filesystem::path& target);
+// The names audio_container takes, for messages.
+constexpr const char* AUDIO_CONTAINERS_HELP = ".wav, .flac, .ogg, or - for standard output";
+
 class AudioFile {
   public:
-    // Throws std::runtime_error naming the file when it cannot be created.
+    // Throws std::runtime_error naming the file when it cannot be created or its extension
+    // names no container audio_container knows.
     AudioFile(const std::filesystem::path& path, const AudioFormat& format);
     ~AudioFile();
     AudioFile(const AudioFile&) = delete;
@@ -37,7 +53,7 @@ class AudioFile {
     void write(std::span<const StereoFrame> frames);  // 16-bit stereo files
     // Samples of all channels in turn, 16-bit: a card's stream as it is, without a copy.
     void write_interleaved(std::span<const int16_t> samples);
-    // Bytes already in the file's encoding (unsigned 8-bit is the WAV format's own).
+    // Unsigned 8-bit samples, 0x80 the silence (the WAV format's own 8-bit encoding).
     void write_bytes(std::span<const uint8_t> bytes);
 
     // Completes the file and puts it in place. Throws std::runtime_error when it cannot.
@@ -45,8 +61,13 @@ class AudioFile {
 
   private:
     void check_written(sf_count_t written, sf_count_t wanted);
+    void write_stream(const void* data, size_t bytes);
 
-    OutputFile output_;
+    std::filesystem::path target_;
+    std::optional<OutputFile> output_;  // none for the stream
     SNDFILE* file_ = nullptr;
+    std::FILE* stream_ = nullptr;
     int channels_ = 0;
+    bool raw_bytes_ = false;          // 8-bit samples go into the file as they are
+    std::vector<int16_t> converted_;  // 8-bit samples widened for FLAC and Vorbis
 };

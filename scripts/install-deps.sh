@@ -18,6 +18,7 @@ PACKAGES=(
     libncurses-dev
     nlohmann-json3-dev
     tmux
+    sox
     clang
     libclang-rt-14-dev
     libsoxr-dev

@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
                  "print what each module holds and how long it plays, and play nothing");
     app.add_flag("--json", json, "with --info: as JSON, an array of one object per file");
     app.add_option("--render", options.render,
-                   "write the card's output to this WAV file instead, as fast as possible");
+                   "write the card's output to this file instead, as fast as possible: WAV, FLAC "
+                   "or Ogg Vorbis by its extension (.wav, .flac, .ogg), - for a WAV stream on "
+                   "standard output");
     std::string card = "both";
     app.add_option("--card", card,
                    "the sound cards fitted: both (the UltraSound plays), gus (an UltraSound at "

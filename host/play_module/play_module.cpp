@@ -270,6 +270,9 @@ std::string usage_problem(const PlayModuleOptions& options) {
         if (std::string problem = output_overwrites_input(options.module, *options.render);
             !problem.empty())
             return "--render " + problem;
+        if (!audio_container(*options.render))
+            return "--render " + options.render->string() + ": not a kind of audio file known by " +
+                   "its name (" + AUDIO_CONTAINERS_HELP + ")";
     }
     return card_setup_problem(options.cards);
 }
@@ -315,7 +318,9 @@ PlayResult play_file(const PlayModuleOptions& options, std::ostream& out, std::o
 
     // Playing live, the console goes to the view.
     std::ostringstream console;
-    Machine machine(machine_config(options, folder, options.render ? out : console, err));
+    // Rendering to standard output, the console goes to standard error.
+    std::ostream& console_out = !options.render ? console : (*options.render == "-" ? err : out);
+    Machine machine(machine_config(options, folder, console_out, err));
     PlayerStatus status;
     const Program program = [&](Pc& pc) { play_module_program(pc, request, status); };
     LiveOutcome played;

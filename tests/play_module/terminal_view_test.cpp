@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <regex>
@@ -11,19 +10,10 @@
 #include <thread>
 
 #include "host/temporary_folder.h"
+#include "tests/support/command_run.h"
 #include "tests/support/module_builder.h"
 
 namespace {
-
-std::string run_command(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return output;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    pclose(pipe);
-    return output;
-}
 
 // Three positions of four channels, each channel holding a looping sample from row 0 on.
 ModuleBuilder held_notes() {
@@ -46,7 +36,7 @@ class TerminalSession {
     }
     ~TerminalSession() { run_command("tmux kill-session -t " + name_ + " 2>/dev/null"); }
 
-    std::string screen() const { return run_command("tmux capture-pane -p -t " + name_); }
+    std::string screen() const { return run_command("tmux capture-pane -p -t " + name_).output; }
     void keys(const std::string& keys) const {
         run_command("tmux send-keys -t " + name_ + " " + keys);
     }
