@@ -33,7 +33,8 @@ FrameSelection parse_frames(const std::string& list) {
 ParsedOptions parse_options(int argc, char** argv) {
     CLI::App app(
         "Fenwaldo: a glow, a floor and a rippling fen at dusk, in step with a four-channel "
-        "tune, on an emulated PC.\nKeys: Escape skips a scene, F12 saves the frame as a PNG, "
+        "tune, on an emulated PC.\nKeys: Escape ends the running scene (held longer than a "
+        "frame, the scenes after it too), F12 saves the frame as a PNG, "
         "Alt+Enter or F11 toggles fullscreen.",
         "Fenwaldo.exe");
     app.footer(std::string("Ctrl-C, SIGTERM and SIGHUP stop a run at once; a headless run then "

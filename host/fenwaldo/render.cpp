@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <set>
 #include <stdexcept>
+#include <string>
 
 #include "demo/demo_main.h"
 #include "host/audio_file.h"
@@ -46,6 +48,19 @@ void make_render_folder(const std::filesystem::path& directory) {
     }
 }
 
+// "frames 5000 and 9000 were not written: the run ended at frame 3224".
+std::string unsaved_text(const std::set<uint64_t>& unsaved, uint64_t last_frame) {
+    std::string text = unsaved.size() == 1 ? "frame " : "frames ";
+    size_t listed = 0;
+    for (uint64_t number : unsaved) {
+        if (listed > 0) text += listed + 1 == unsaved.size() ? " and " : ", ";
+        text += std::to_string(number);
+        ++listed;
+    }
+    return text + (unsaved.size() == 1 ? " was" : " were") +
+           " not written: the run ended at frame " + std::to_string(last_frame);
+}
+
 }  // namespace
 
 int render_to_files(const DemoOptions& options, const MachineConfig& config) {
@@ -59,6 +74,8 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
     const bool progress = isatty(STDERR_FILENO) != 0;
     const auto limit = VirtualTime(options.max_seconds * double(TIME_UNITS_PER_SECOND));
     uint64_t frames = 0;
+    uint64_t last_frame = 0;
+    std::set<uint64_t> unsaved = options.frames.numbers;
 
     HeadlessOptions headless;
     headless.audio = audio.source;
@@ -66,8 +83,11 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
     headless.on_frame = [&](const Frame& frame) {
         ++frames;
         scenes.see(frame);
-        if (options.frames.wants(frame.number))
+        last_frame = frame.number;
+        if (options.frames.wants(frame.number)) {
             saver.save(frame_file(directory, frame.number), frame);
+            unsaved.erase(frame.number);
+        }
         if (progress && frames % PROGRESS_EVERY == 0) {
             std::fprintf(stderr, "\rRendering: frame %llu, %.1f virtual seconds",
                          static_cast<unsigned long long>(frame.number), seconds(frame.time));
@@ -91,6 +111,7 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
     wav.finish();
     std::cout << "Rendered " << frames << " frames, " << seconds(machine.now())
               << " virtual seconds: " << scenes.describe() << ".\n";
+    if (!unsaved.empty()) std::cerr << "Fenwaldo: " << unsaved_text(unsaved, last_frame) << "\n";
     if (status == STATUS_OUT_OF_TIME) {
         std::cerr << "Fenwaldo: stopped after " << options.max_seconds
                   << " virtual seconds; the tune never reached the end of the last scene.\n";

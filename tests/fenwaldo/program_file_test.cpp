@@ -122,6 +122,20 @@ TEST(FrontEnd, RenderMakesOnlyTheLastFolder) {
     EXPECT_TRUE(std::filesystem::exists(output.path() / "out" / "audio.wav"));
 }
 
+// Frames past the end of the run are named, not silently missing.
+TEST(FrontEnd, SaysWhichFramesWereNotWritten) {
+    TemporaryFolder output;
+    const CommandRun r =
+        run_command(quoted(PROGRAM_FILE) + " --render " + quoted(output.path()) +
+                    " --frames 5,99999 --card none --max-seconds 1 2>&1 >/dev/null");
+    EXPECT_EQ(r.exit_code, 3);
+    // The VGA's 70.09 retraces a second: the run stops at the first frame past one second.
+    EXPECT_NE(r.output.find("Fenwaldo: frame 99999 was not written: the run ended at frame 70\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_TRUE(std::filesystem::exists(output.path() / "frame-000005.png"));
+}
+
 // Stopped by SIGTERM, a render exits 143 and leaves no audio.wav, not even under its
 // temporary name.
 TEST(FrontEnd, ASignalEndsARenderWithoutItsAudio) {
