@@ -17,6 +17,7 @@
 #include "host/optional_part.h"
 #include "host/scan_codes.h"
 #include "host/window/game_controller.h"
+#include "host/window/quiet_standard_error.h"
 #include "host/window/sdl_audio.h"
 #include "host/window/sdl_window.h"
 #include "host/window_part.h"
@@ -29,6 +30,7 @@ using WallClock = std::chrono::steady_clock;
 // SDL is set up for one run and shut down however the run ends.
 struct SdlSession {
     explicit SdlSession(Uint32 subsystems) {
+        const QuietStandardError quiet;
         if (SDL_Init(subsystems) != 0) {
             throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
         }
@@ -111,16 +113,22 @@ class KeyInput {
 };
 
 std::unique_ptr<SdlAudio> open_audio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::cerr << "Running without sound: " << SDL_GetError() << "\n";
-        return nullptr;
+    std::string problem;
+    {
+        const QuietStandardError quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            problem = SDL_GetError();
+        } else {
+            try {
+                return std::make_unique<SdlAudio>();
+            } catch (const std::runtime_error& error) {
+                problem = error.what();
+            }
+        }
     }
-    try {
-        return std::make_unique<SdlAudio>();
-    } catch (const std::runtime_error& error) {
-        std::cerr << "Running without sound: " << error.what() << "\n";
-        return nullptr;
-    }
+    std::cerr << "Running without sound: no sound device could be opened (" << problem
+              << "); everything else runs as usual.\n";
+    return nullptr;
 }
 
 int run_sdl_window(Machine& machine, const Program& program, const SdlOptions& options) {
@@ -164,6 +172,7 @@ int run_sdl_window(Machine& machine, const Program& program, const SdlOptions& o
 
 bool display_is_available() {
     if (std::getenv("SDL_VIDEODRIVER") != nullptr) return true;
+    const QuietStandardError quiet;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     const std::string driver = SDL_GetCurrentVideoDriver();
     SDL_Quit();

@@ -1,6 +1,7 @@
 #include "host/window/sdl_window.h"
 
 #include <algorithm>
+#include <iostream>
 #include <stdexcept>
 
 #include "host/picture_rect.h"
@@ -20,6 +21,20 @@ int default_scale() {
     return std::max(scale, 1);
 }
 
+// The scale asked for, or the largest whose window fits the display when it would not (said
+// on standard error: a window larger than the screen cannot be seen whole, nor moved back).
+int fitted_scale(int scale) {
+    SDL_Rect desktop{};
+    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) return scale;
+    const int largest =
+        std::max(std::min(desktop.w / PICTURE_BASE_WIDTH, desktop.h / PICTURE_BASE_HEIGHT), 1);
+    if (scale <= largest) return scale;
+    std::cerr << "--scale " << scale << " would make a window of " << PICTURE_BASE_WIDTH * scale
+              << " x " << PICTURE_BASE_HEIGHT * scale << ", larger than the display's " << desktop.w
+              << " x " << desktop.h << ": it opens at scale " << largest << ".\n";
+    return largest;
+}
+
 int ceil_div(int a, int b) {
     return (a + b - 1) / b;
 }
@@ -27,13 +42,15 @@ int ceil_div(int a, int b) {
 }  // namespace
 
 SdlWindow::SdlWindow(const WindowOptions& options) : integer_scaling_(options.integer_scaling) {
-    const int scale = options.scale > 0 ? options.scale : default_scale();
+    const int scale = options.scale > 0 ? fitted_scale(options.scale) : default_scale();
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          PICTURE_BASE_WIDTH * scale, PICTURE_BASE_HEIGHT * scale, flags);
     if (window_ == nullptr) fail("cannot open a window");
+    windowed_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PICTURE_BASE_WIDTH * scale,
+                 PICTURE_BASE_HEIGHT * scale};
     SDL_SetWindowMinimumSize(window_, PICTURE_BASE_WIDTH, PICTURE_BASE_HEIGHT);
     // No vertical sync: the runner paces frames to the machine's 70 Hz itself.
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -51,9 +68,19 @@ SdlWindow::~SdlWindow() {
     if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
+// Back from fullscreen the window takes the size and place it had before, which not every
+// window manager gives back by itself.
 void SdlWindow::toggle_fullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullscreen) {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    } else {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
 }
 
 void SdlWindow::present(const Frame& frame) {

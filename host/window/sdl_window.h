@@ -28,6 +28,7 @@ class SdlWindow {
 
     bool integer_scaling_;
     SDL_Window* window_ = nullptr;
+    SDL_Rect windowed_{};  // the window's place and size outside fullscreen
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* frame_texture_ = nullptr;
     SDL_Texture* enlarged_texture_ = nullptr;  // the frame at whole factors, when it helps
