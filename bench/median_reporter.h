@@ -21,14 +21,17 @@ class MedianReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            Figures& figures = by_name_[run.run_name.function_name];
+            const auto& run_name = run.run_name;
+            Figures& figures = by_name_[run_name.function_name +
+                                        (run_name.args.empty() ? "" : "/" + run_name.args)];
             figures.cpu = run.GetAdjustedCPUTime();
             figures.real = run.GetAdjustedRealTime();
             for (const auto& [name, counter] : run.counters) figures.counters[name] = counter.value;
         }
     }
 
-    // By function name, without arguments or repetitions; zeros for one that did not run.
+    // By function name and arguments ("voice_stretch/plain/104"), without repetitions or time
+    // options; zeros for one that did not run.
     Figures operator[](const std::string& name) const {
         const auto found = by_name_.find(name);
         return found == by_name_.end() ? Figures{} : found->second;

@@ -1,12 +1,13 @@
 #include "platform/gf1.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <stdexcept>
 #include <utility>
 
-#include "platform/gf1_lanes.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gf1_registers.h"
 #include "platform/gf1_voice.h"
 
@@ -27,28 +28,20 @@ int16_t clip(int32_t sum) {
     return int16_t(std::clamp<int32_t>(sum, -32768, 32767));
 }
 
-IntLanes clip(IntLanes sums) {
-    sums = sums < -32768 ? -32768 : sums;
-    return sums > 32767 ? 32767 : sums;
-}
-
-// Where a frame's left sample goes in a 32-bit value laid out as the frame lies in memory (the
-// right one goes in the other half).
-constexpr int LEFT_SHIFT = std::endian::native == std::endian::little ? 0 : 16;
-constexpr int RIGHT_SHIFT = 16 - LEFT_SHIFT;
-
-// Clips the sums to 16 bits and interleaves them into `out`, MIX_LANES frames at a time.
+// Clips the sums to 16 bits and interleaves them into `out`: on x86 (SSE2 is part of x86-64)
+// four frames at a time, pairing left and right and saturating both to 16 bits in one pack.
 void clip_into(const int32_t* left, const int32_t* right, int16_t* out, uint32_t frames) {
     uint32_t i = 0;
-    for (; i + MIX_LANES <= frames; i += MIX_LANES) {
-        IntLanes l, r;
-        std::memcpy(&l, left + i, sizeof l);
-        std::memcpy(&r, right + i, sizeof r);
-        l = (clip(l) & 0xFFFF) << LEFT_SHIFT;
-        r = (clip(r) & 0xFFFF) << RIGHT_SHIFT;
-        const IntLanes interleaved = l | r;
-        std::memcpy(out + 2 * i, &interleaved, sizeof interleaved);
+#if defined(__SSE2__)
+    for (; i + 4 <= frames; i += 4) {
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i));
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + i));
+        const __m128i frames_01 = _mm_unpacklo_epi32(l, r);
+        const __m128i frames_23 = _mm_unpackhi_epi32(l, r);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i),
+                         _mm_packs_epi32(frames_01, frames_23));
     }
+#endif
     for (; i < frames; ++i) {
         out[2 * i] = clip(left[i]);
         out[2 * i + 1] = clip(right[i]);
@@ -62,8 +55,9 @@ struct Gf1::Impl {
     uint16_t base;
     uint32_t memory_kb;
     uint32_t memory_size;
-    // The last byte mirrors the first: the chip reads the byte after an address round the top.
-    std::vector<uint8_t> memory = std::vector<uint8_t>(DRAM_SIZE + 1, 0);
+    // The byte after the last mirrors the first: the chip reads the byte after an address round
+    // the top. The mix's wide loads may read a few more, which stay zero.
+    std::vector<uint8_t> memory = std::vector<uint8_t>(DRAM_SIZE + 1 + MIX_READ_SLACK, 0);
     std::array<Gf1Voice, MAX_VOICES> voices{};
 
     // --- Port and register state.
@@ -92,7 +86,7 @@ struct Gf1::Impl {
     uint64_t frames_dropped = 0;
     std::vector<int32_t> mix_left = std::vector<int32_t>(RENDER_CHUNK_FRAMES);
     std::vector<int32_t> mix_right = std::vector<int32_t>(RENDER_CHUNK_FRAMES);
-    std::unique_ptr<Gf1VoiceReads> voice_reads = std::make_unique<Gf1VoiceReads>();
+    const Gf1MixStretch mix = gf1_mix_for_this_processor();
 
     Impl(const Clock& c, uint16_t base_port, uint32_t kb)
         : clock(c), base(base_port), memory_kb(kb), memory_size(kb * 1024) {
@@ -160,14 +154,13 @@ struct Gf1::Impl {
     }
 
     void render(VirtualTime first, uint32_t frames) {
-        std::fill_n(mix_left.begin(), frames, 0);
-        std::fill_n(mix_right.begin(), frames, 0);
+        // The first voice heard writes the mix, the others add to it.
         bool heard = false;
         if (reset & RESET_RUN) {
             for (uint32_t v = 0; v < active_voices; ++v) {
                 if (!voices[v].running()) continue;
-                heard |= voices[v].render(memory.data(), *voice_reads, mix_left.data(),
-                                          mix_right.data(), frames);
+                heard |= voices[v].render(memory.data(), mix, mix_left.data(), mix_right.data(),
+                                          frames, !heard);
             }
         }
         std::vector<int16_t>& out = block_for(first, frames).samples;

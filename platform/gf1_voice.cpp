@@ -17,40 +17,6 @@ uint32_t with_low(uint32_t address, uint16_t value) {
 
 constexpr int32_t INAUDIBLE_GAIN = (1 << 24) / 32768;
 
-// The byte at the address of `pos` and the one after it.
-inline uint16_t byte_pair(const uint8_t* memory, uint32_t pos) {
-    const uint8_t* at = memory + (pos >> FRACTION_BITS);
-    return uint16_t(at[0] | at[1] << 8);  // one 16-bit load on a little-endian host
-}
-
-// Interpolates the frames read and adds them, scaled per channel, to the mix, MIX_LANES
-// frames at a time. A sample s = first x 256 + (second - first) x weight, the weight from
-// fraction bits 8-1, and each channel adds s x gain / 2^24 rounded toward zero. Single
-// precision gives exactly the integer results: the interpolation's terms and |s| stay within
-// 2^16, the gain's nine significant bits make s x gain at most 24 bits, the scale by 2^-24
-// only moves the exponent, and the conversion back truncates toward zero.
-void mix(const Gf1VoiceReads& reads, float scale_l, float scale_r, int32_t* left, int32_t* right,
-         uint32_t frames) {
-    for (uint32_t i = 0; i < frames; i += MIX_LANES) {
-        IntLanes bytes, position, sum_l, sum_r;
-        std::memcpy(&bytes, &reads.pairs[i], sizeof bytes);
-        std::memcpy(&position, &reads.positions[i], sizeof position);
-        const IntLanes first = (bytes << 24) >> 24;  // as signed bytes
-        const IntLanes second = (bytes << 16) >> 24;
-        const IntLanes weight = (position >> 1) & 0xFF;
-        const FloatLanes s = __builtin_convertvector(first * 256, FloatLanes) +
-                             __builtin_convertvector(second - first, FloatLanes) *
-                                 __builtin_convertvector(weight, FloatLanes);
-
-        std::memcpy(&sum_l, left + i, sizeof sum_l);
-        std::memcpy(&sum_r, right + i, sizeof sum_r);
-        sum_l += __builtin_convertvector(s * scale_l, IntLanes);
-        sum_r += __builtin_convertvector(s * scale_r, IntLanes);
-        std::memcpy(left + i, &sum_l, sizeof sum_l);
-        std::memcpy(right + i, &sum_r, sizeof sum_r);
-    }
-}
-
 }  // namespace
 
 int32_t gf1_gain(int32_t volume_12) {
@@ -157,15 +123,22 @@ void Gf1Voice::update_gains() {
 }
 
 // Per frame, as the chip does it: output the sample at the current position, then step and
-// test the boundary. Between boundaries the frames need no test, so they go in one run. The
-// samples are gathered first and scaled into the mix afterwards, several frames at a time.
-bool Gf1Voice::render(const uint8_t* memory, Gf1VoiceReads& reads, int32_t* left, int32_t* right,
-                      uint32_t frames) {
+// test the boundary. Between boundaries the frames need no test, so each stretch up to and
+// including the frame that crosses one goes to the mix in one call.
+bool Gf1Voice::render(const uint8_t* memory, Gf1MixStretch mix, int32_t* left, int32_t* right,
+                      uint32_t frames, bool overwrite) {
     const uint32_t step = frequency >> 1;  // bit 0 of the frequency control is not used [§4]
     // Below this gain even a full-scale sample rounds to 0: the voice only moves on.
     const bool audible = gain_left >= INAUDIBLE_GAIN || gain_right >= INAUDIBLE_GAIN;
     uint32_t pos = position;
     uint32_t i = 0;
+    // The next `count` frames, at pos, pos + step, ...; pos moves to the last of them.
+    const auto play = [&](uint32_t count) {
+        if (audible)
+            mix({memory, pos, step, count, gain_left, gain_right}, left + i, right + i, overwrite);
+        i += count;
+        pos += (count - 1) * step;
+    };
     while (i < frames) {
         // Frames whose next position stays within the end; the one after them crosses it.
         uint32_t run = frames - i;
@@ -175,22 +148,12 @@ bool Gf1Voice::render(const uint8_t* memory, Gf1VoiceReads& reads, int32_t* left
             run = (end - pos) / step;
         }
         // Inside a run the position stays below the end, so it never wraps.
-        if (audible) {
-            for (const uint32_t last = i + run; i < last; ++i, pos += step) {
-                reads.pairs[i] = byte_pair(memory, pos);
-                reads.positions[i] = pos;
-            }
-        } else {
-            i += run;
-            pos += run * step;
+        if (run == frames - i) {
+            play(run);
+            pos += step;
+            break;
         }
-        if (i == frames) break;
-
-        if (audible) {
-            reads.pairs[i] = byte_pair(memory, pos);
-            reads.positions[i] = pos;
-        }
-        ++i;
+        play(run + 1);  // the run and the frame that crosses
         const uint32_t next = (pos + step) & POSITION_MASK;
         if (next <= end) {  // the position wrapped round the top of memory
             pos = next;
@@ -203,10 +166,10 @@ bool Gf1Voice::render(const uint8_t* memory, Gf1VoiceReads& reads, int32_t* left
         }
     }
     position = pos;
-    if (audible) {
-        // A sample that ended early, and the lanes after the last frame, add nothing.
-        std::fill_n(&reads.pairs[i], MIX_LANES, 0);
-        mix(reads, scale_left, scale_right, left, right, whole_lanes(i));
+    // A sample that ended early adds nothing to the frames after it.
+    if (audible && overwrite) {
+        std::fill(left + i, left + frames, 0);
+        std::fill(right + i, right + frames, 0);
     }
     return audible;
 }

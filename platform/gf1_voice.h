@@ -5,20 +5,11 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/gf1_lanes.h"
+#include "platform/gf1_mix.h"
 #include "platform/gf1_registers.h"
 
 // The most frames one render call makes.
 constexpr uint32_t MAX_RENDER_FRAMES = 1024;
-static_assert(MAX_RENDER_FRAMES % MIX_LANES == 0, "the voices mix whole lanes");
-
-// What a voice reads for each frame, kept between walking the sample and mixing it: the byte
-// pair (the first in the low byte; 32 bits wide, as the mix works on them) and the position
-// the weights come from.
-struct Gf1VoiceReads {
-    std::array<uint32_t, MAX_RENDER_FRAMES + MIX_LANES> pairs;
-    std::array<uint32_t, MAX_RENDER_FRAMES + MIX_LANES> positions;
-};
 
 struct Gf1Voice {
     // Registers as stored. Positions are 20.9 fixed point byte addresses.
@@ -48,14 +39,15 @@ struct Gf1Voice {
     void write(uint8_t reg, uint16_t value);
     uint16_t read(uint8_t reg) const;
 
-    // Plays `frames` frames from `memory` (1 MiB and one byte more, the last a copy of the
-    // first, so the byte after any address is at hand), adding into `left` and `right`.
-    // Stops early, setting bit 0, at the end of a one-shot sample. False when nothing could be
-    // heard: a voice too quiet to reach one step of the output only moves on.
-    // `frames` is at most MAX_RENDER_FRAMES; `left` and `right` hold it rounded up to
-    // MIX_LANES, and the frames past `frames` get 0 added.
-    bool render(const uint8_t* memory, Gf1VoiceReads& reads, int32_t* left, int32_t* right,
-                uint32_t frames);
+    // Plays `frames` frames from `memory` (card memory followed by a copy of its first byte, so
+    // the byte after any address is at hand, then MIX_READ_SLACK bytes) through `mix`, adding
+    // into `left` and `right`, or storing there when `overwrite`: the first voice heard in a
+    // render then also clears what it does not play. Stops early, setting bit 0, at the end of
+    // a one-shot sample. False when nothing could be heard (the buffers are left alone): a voice
+    // too quiet to reach one step of the output only moves on. `frames` is at most
+    // MAX_RENDER_FRAMES.
+    bool render(const uint8_t* memory, Gf1MixStretch mix, int32_t* left, int32_t* right,
+                uint32_t frames, bool overwrite);
 
   private:
     void update_gains();
