@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint32_t LOOP_WINDOW = 4096;    // a loop is repeated to at least this many bytes
 constexpr uint32_t FILTER_MARGIN = 2048;  // periodic input beyond the kept loop, for the filter
+constexpr double CENT = 0.000578;         // 2^(1/1200) - 1
 constexpr uint32_t NO_LOOP_BYTES = 2;     // a one-word loop is the tracker's "no loop"
 
 uint32_t even(double bytes) {
@@ -51,12 +52,20 @@ float value(uint8_t byte) {
 }  // namespace
 
 ResampledSample resample_for_finetune(const TrackerSample& in) {
-    ResampledSample out{in, 1.0};
     const int finetune = signed_finetune(in.finetune);
+    if (finetune == 0) {
+        ResampledSample out{in, 1.0};
+        out.sample.finetune = 0;
+        return out;
+    }
+    return resample_sample(in, std::pow(2.0, finetune / 96.0));
+}
+
+ResampledSample resample_sample(const TrackerSample& in, double wanted) {
+    ResampledSample out{in, 1.0};
     out.sample.finetune = 0;
     const auto length = uint32_t(std::min<size_t>(in.length, in.data.size()));
-    if (finetune == 0 || length < 4) return out;
-    const double wanted = std::pow(2.0, finetune / 96.0);
+    if (wanted == 1.0 || length < 4) return out;
 
     const bool loops = in.loop_length > NO_LOOP_BYTES && in.loop_start < length;
     if (!loops) {
@@ -74,9 +83,15 @@ ResampledSample resample_for_finetune(const TrackerSample& in) {
 
     const uint32_t start = in.loop_start;
     const uint32_t body = std::min(in.loop_length, length - start);
-    uint32_t copies = std::max<uint32_t>(1, (LOOP_WINDOW + body - 1) / body);
-    // Stay inside the format's sample size.
-    while (copies > 1 && (start + copies * body) / wanted > MAX_SAMPLE_BYTES - 4) --copies;
+    // As few copies as keep the loop's length in whole words within a cent of the wanted
+    // pitch, within the window and the format's sample size.
+    const uint32_t most = std::max<uint32_t>(1, (LOOP_WINDOW + body - 1) / body);
+    uint32_t copies = 1;
+    while (copies < most && (start + (copies + 1) * body) / wanted <= MAX_SAMPLE_BYTES - 4) {
+        const double exact = copies * body / wanted;
+        if (std::abs(even(exact) - exact) / exact < CENT) break;
+        ++copies;
+    }
     const uint32_t new_loop = std::max<uint32_t>(even(copies * body / wanted), 2);
     const double ratio = double(copies * body) / new_loop;
     const uint32_t new_start = even(start / ratio);

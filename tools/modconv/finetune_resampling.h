@@ -16,4 +16,8 @@ struct ResampledSample {
 // Samples without finetune (or without data) come back as they are, with factor 1.
 ResampledSample resample_for_finetune(const TrackerSample& sample);
 
+// The sample's data resampled so that it plays `pitch` times higher at the same rate (a
+// pitch of 0.5 stores it at twice its rate); finetune 0 afterwards.
+ResampledSample resample_sample(const TrackerSample& sample, double pitch);
+
 }  // namespace modconv

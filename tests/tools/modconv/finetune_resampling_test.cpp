@@ -45,19 +45,28 @@ TEST(FinetuneResampling, OneShotSampleShrinksOrGrowsByTheFinetune) {
     EXPECT_NEAR(cycle_length(down.sample.data, 100, 950), 32 / down.pitch_factor, 0.05);
 }
 
-// A 32-byte loop cannot shrink by 2^(3/96) (to 31.3 bytes) in whole words; repeated 128 times
-// to 4,096 bytes it becomes 4,008 (4,008.6 rounded down to words), within 0.3 cents.
+// A 32-byte loop cannot shrink by 2^(3/96) (to 31.3 bytes) in whole words. Repeated n times it
+// becomes 31.31 n bytes; the first n within a cent of whole words is 20: 626.3 bytes, 626.
 TEST(FinetuneResampling, ShortLoopIsRepeatedToKeepItsPitch) {
     const ResampledSample r = resample_for_finetune(sine(96, 32, 3, 64, 32));
-    EXPECT_EQ(r.sample.loop_length, 4008u);
+    EXPECT_EQ(r.sample.loop_length, 626u);
     EXPECT_EQ(r.sample.loop_start % 2, 0u);
     EXPECT_NEAR(r.sample.loop_start, 64 / r.pitch_factor, 1.0);
     EXPECT_EQ(r.sample.length, r.sample.loop_start + r.sample.loop_length);
-    EXPECT_NEAR(1200 * std::log2(r.pitch_factor), 3 * 100.0 / 8, 0.3);
+    EXPECT_NEAR(1200 * std::log2(r.pitch_factor), 3 * 100.0 / 8, 1.0);
     // Seamless: the loop's last bytes lead into its first as the cycle goes on.
     const auto at = [&](uint32_t i) { return int(int8_t(r.sample.data[i])); };
     const uint32_t end = r.sample.length;
     EXPECT_NEAR(at(end - 1) + (at(end - 1) - at(end - 2)), at(r.sample.loop_start), 12);
+}
+
+// Stored at twice its rate a loop keeps its shape exactly: twice as many words, no copies.
+TEST(FinetuneResampling, DoubledLoopNeedsNoCopies) {
+    const ResampledSample r = resample_sample(sine(96, 32, 0, 64, 32), 0.5);
+    EXPECT_EQ(r.sample.loop_start, 128u);
+    EXPECT_EQ(r.sample.loop_length, 64u);
+    EXPECT_EQ(r.pitch_factor, 0.5);
+    EXPECT_NEAR(cycle_length(r.sample.data, 0, 192), 64, 0.1);
 }
 
 TEST(FinetuneResampling, SampleWithoutFinetuneStaysAsItIs) {
