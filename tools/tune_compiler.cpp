@@ -15,7 +15,7 @@ using modconv::PatternCell;
 
 constexpr int CHANNELS = 4;
 constexpr int ROWS = modconv::ROWS_PER_PATTERN;
-constexpr int LOWEST_PLAYABLE_INDEX = 0;
+constexpr int LOWEST_PLAYABLE_INDEX = 13;   // the UltraSound's table is no semitone series above it
 constexpr int HIGHEST_PLAYABLE_INDEX = 59;  // the software mixer's pitch table ends here
 
 using Pattern = std::array<std::array<PatternCell, CHANNELS>, ROWS>;

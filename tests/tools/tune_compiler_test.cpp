@@ -38,7 +38,7 @@ pattern 1
 
 TEST(TuneCompiler, LaysOutHeaderPatternsAndSamples) {
     Bytes module = compile_tune(LISTING, synthesise_voices());
-    const size_t bass = 64, lead = 64;
+    const size_t bass = 106, lead = 106;
     ASSERT_EQ(module.size(), 1084 + 2 * 1024 + bass + lead);
     EXPECT_EQ(std::string(module.begin(), module.begin() + 4), "tiny");
     EXPECT_EQ(module[950], 3) << "song length";
@@ -49,24 +49,24 @@ TEST(TuneCompiler, LaysOutHeaderPatternsAndSamples) {
         module[1080] | module[1081] << 8 | module[1082] << 16 | uint32_t(module[1083]) << 24;
     EXPECT_EQ(total, module.size());
     // Sample records: length and loop in words, big-endian; sample 2 is left empty.
-    EXPECT_EQ(word_be(module, 20 + 22), 32);
+    EXPECT_EQ(word_be(module, 20 + 22), 53);
     EXPECT_EQ(module[20 + 25], 48);
-    EXPECT_EQ(word_be(module, 20 + 28), 32);
+    EXPECT_EQ(word_be(module, 20 + 28), 53) << "the whole sample loops";
     EXPECT_EQ(word_be(module, 50 + 22), 0);
-    EXPECT_EQ(word_be(module, 80 + 22), 32);
+    EXPECT_EQ(word_be(module, 80 + 22), 53);
     EXPECT_EQ(module[80 + 25], 40);
 }
 
 TEST(TuneCompiler, NotesAreIndexesFromEachSamplesBaseNote) {
     Bytes module = compile_tune(LISTING, synthesise_voices());
-    // The bass sounds C-3 at index 47, the lead C-4; a higher note is a lower index.
-    EXPECT_EQ(cell(module, 0, 0, 0), (CellBytes{1, 50, 0x0F, 0x7D}));
-    EXPECT_EQ(cell(module, 0, 0, 1), (CellBytes{3, 47, 0x00, 0x37}));
-    EXPECT_EQ(cell(module, 0, 5, 0), (CellBytes{0, 47, 0x0A, 0x02}));
-    EXPECT_EQ(cell(module, 0, 5, 1), (CellBytes{0, 44, 20 + 35, 0x03})) << "slide to C-5";
+    // The bass sounds D#2 at index 47, the lead D#4; a higher note is a lower index.
+    EXPECT_EQ(cell(module, 0, 0, 0), (CellBytes{1, 41, 0x0F, 0x7D}));
+    EXPECT_EQ(cell(module, 0, 0, 1), (CellBytes{3, 50, 0x00, 0x37}));
+    EXPECT_EQ(cell(module, 0, 5, 0), (CellBytes{0, 38, 0x0A, 0x02}));
+    EXPECT_EQ(cell(module, 0, 5, 1), (CellBytes{0, 47, 20 + 38, 0x03})) << "slide to C-5";
     EXPECT_EQ(cell(module, 0, 5, 3), (CellBytes{0, 0xFF, 255, 0x00})) << "slide on";
     EXPECT_EQ(cell(module, 0, 1, 0), (CellBytes{0, 0xFF, 0, 0})) << "rows not listed are empty";
-    EXPECT_EQ(cell(module, 1, 63, 1), (CellBytes{3, 39, 0x0E, 0x40}));
+    EXPECT_EQ(cell(module, 1, 63, 1), (CellBytes{3, 42, 0x0E, 0x40}));
     EXPECT_EQ(cell(module, 1, 63, 3), (CellBytes{0, 0xFF, 0x01, 0x0F}));
 }
 
@@ -74,6 +74,8 @@ TEST(TuneCompiler, MalformedListingsNameTheLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"pattern 0\n00 | Q-4 01 ... | | |\n", "line 2"},
         {"sample 1 bass volume 48\npattern 0\n00 | C-9 01 ... | | |\n", "line 3"},
+        // Index 12: the UltraSound's table is no semitone series there.
+        {"sample 1 bass volume 48\npattern 0\n00 | D-5 01 ... | | |\n", "line 3"},
         {"sample 1 bass volume 48\npattern 1\n", "line 2"},
         {"sample 1 tuba volume 48\n", "line 1"},
         {"sample 1 bass volume 48\npattern 0\n00 | C-3 01 ... | |\n", "line 3"},

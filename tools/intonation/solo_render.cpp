@@ -1,0 +1,212 @@
+#include "tools/intonation/solo_render.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "host/temporary_folder.h"
+#include "platform/gf1.h"
+#include "platform/machine.h"
+#include "platform/sound_blaster.h"
+#include "sound/core/sound.h"
+#include "sound/drivers/gus_card.h"
+#include "sound/drivers/mixer.h"
+
+namespace {
+
+constexpr uint8_t NO_NOTE = 0xFF;
+constexpr const char* MODULE_NAME = "SOLO.MOD";
+constexpr uint16_t GUS_PORT = 0x240;
+constexpr uint16_t SB_PORT = 0x220;
+constexpr double LONGEST_SONG_S = 600;
+
+uint16_t big_endian(const std::vector<uint8_t>& bytes, size_t at) {
+    return uint16_t(bytes[at] << 8 | bytes[at + 1]);
+}
+
+double seconds(VirtualTime t) {
+    return double(t) / double(TIME_UNITS_PER_SECOND);
+}
+
+std::vector<uint8_t> with_one_channel(std::vector<uint8_t> module, const ModuleShape& shape,
+                                      uint8_t channel) {
+    for (size_t cell = 0; cell < shape.pattern_data_size / 4; ++cell) {
+        if (cell % size_t(shape.channels) == channel) continue;
+        module[HEADER_SIZE + 4 * cell] = 0;
+        module[HEADER_SIZE + 4 * cell + 1] = NO_NOTE;
+    }
+    return module;
+}
+
+// A 16-bit voice register, read the way the program reads the card (3X4 low, 3X5 high), with
+// interrupts held off so the handler cannot come between the select and the reads.
+uint16_t voice_register(SoundContext& sound, uint8_t voice, uint8_t reg) {
+    const SoundState& s = sound.state;
+    sound.pc.cli();
+    gus_select_voice(sound, voice);
+    sound.pc.out(s.gus_register_select_port, reg);
+    const uint8_t low = sound.pc.in(s.gus_data_low_port);
+    const uint8_t high = sound.pc.in(s.gus_data_high_port);
+    sound.pc.sti();
+    return uint16_t(low | high << 8);
+}
+
+// The note index channel `c` sounds now, if it sounds one of its card's table steadily.
+std::optional<uint8_t> sounding_note(SoundContext& sound, Card card, uint8_t c) {
+    const SoundState& s = sound.state;
+    if (card == Card::SoundBlaster) {
+        const auto step = uint16_t(s.step[c]);
+        if (s.instrument[c] == 0 || step == STEP_SILENT) return std::nullopt;
+        const auto& table = s.note_step_table;
+        const auto found = std::find_if(table.begin(), table.end(),
+                                        [&](uint32_t entry) { return uint16_t(entry) == step; });
+        if (found == table.end()) return std::nullopt;
+        return uint8_t(found - table.begin());
+    }
+    constexpr uint8_t READ_CONTROL = 0x80, READ_FREQUENCY = 0x81, HALTED = 0x03;
+    if ((voice_register(sound, c, READ_CONTROL) >> 8) & HALTED) return std::nullopt;
+    const uint16_t frequency = voice_register(sound, c, READ_FREQUENCY);
+    const auto& table = s.gus_frequency_table;
+    const auto found = std::find(table.begin(), table.end(), frequency);
+    if (found == table.end()) return std::nullopt;
+    return uint8_t(found - table.begin());
+}
+
+MachineConfig machine_config(Card card, const std::filesystem::path& folder,
+                             std::ostream& console) {
+    MachineConfig config;
+    config.dos_directory = folder;
+    config.standard_output = &console;
+    config.standard_error = &console;
+    if (card == Card::UltraSound) {
+        config.gus_port = GUS_PORT;
+        config.environment = {"ULTRASND=240,3,3,5,5"};
+    } else {
+        config.sound_blaster_port = SB_PORT;
+        config.environment = {"BLASTER=A220 I7 D1 T3"};
+    }
+    return config;
+}
+
+void take_sound(Machine& machine, Card card, SoloRender& render) {
+    if (card == Card::UltraSound) {
+        for (const Gf1Audio& block : machine.gf1()->collect()) {
+            if (block.rate_hz() != 617'400 / GUS_VOICES) continue;  // before the card's reset
+            if (render.sound.empty()) render.start_s = seconds(block.start);
+            render.rate_hz = double(Gf1Audio::VOICE_SLOTS_PER_SECOND) / block.voices;
+            for (size_t i = 0; i < block.frames(); ++i)
+                render.sound.push_back((block.samples[2 * i] + block.samples[2 * i + 1]) / 2.0);
+        }
+        return;
+    }
+    const DacOutput output = machine.sound_blaster()->take_output();
+    size_t at = 0;
+    for (const DacRun& run : output.runs) {
+        if (run.period == MIXER_TIMER_DIVISOR * PIT_CLOCK_UNITS) {
+            if (render.sound.empty()) render.start_s = seconds(run.start);
+            render.rate_hz = double(TIME_UNITS_PER_SECOND) / double(run.period);
+            for (uint32_t i = 0; i < run.count; ++i)
+                render.sound.push_back(double(output.samples[at + i]) - 128);
+        }
+        at += run.count;
+    }
+}
+
+}  // namespace
+
+ModuleShape read_module_shape(const std::vector<uint8_t>& module) {
+    if (module.size() < HEADER_SIZE) throw std::runtime_error("shorter than a module's header");
+    ModuleShape shape;
+    const uint8_t marker = module[951];
+    if (marker != '4' && marker != '8') throw std::runtime_error("not a 4- or 8-channel module");
+    shape.channels = marker - '0';
+    shape.names.resize(32);
+    shape.loops.resize(32);
+    uint32_t sample_bytes = 0;
+    for (size_t k = 1; k < 32; ++k) {
+        const size_t record = 20 + 30 * (k - 1);
+        shape.names[k] = std::string(reinterpret_cast<const char*>(&module[record]), 22).c_str();
+        sample_bytes += 2u * big_endian(module, record + 22);
+        shape.loops[k] = big_endian(module, record + 28) != 0;
+    }
+    if (module.size() < HEADER_SIZE + sample_bytes)
+        throw std::runtime_error("shorter than its samples");
+    shape.pattern_data_size = uint32_t(module.size() - HEADER_SIZE - sample_bytes);
+    return shape;
+}
+
+SoloRender render_solo(const std::vector<uint8_t>& module, Card card, uint8_t channel) {
+    const ModuleShape shape = read_module_shape(module);
+    const std::vector<uint8_t> solo = with_one_channel(module, shape, channel);
+    TemporaryFolder folder("intonation");
+    folder.write(MODULE_NAME, solo);
+    std::ostringstream console;
+    Machine machine(machine_config(card, folder.path(), console));
+    SoloRender render;
+    uint16_t load_result = LOAD_OK;
+
+    machine.run([&](Pc& pc) {
+        pc.dos_resize(pc.psp_segment(), 0x1000);
+        auto sound = std::make_unique<SoundContext>(pc);
+        SoundState& s = sound->state;
+        std::fill(s.module_file_name.begin(), s.module_file_name.end(), '\0');
+        std::copy_n(MODULE_NAME, std::char_traits<char>::length(MODULE_NAME),
+                    s.module_file_name.begin());
+        sound_init(*sound, INIT_QUIET);
+        load_result = sound_load_module(*sound, 0);
+        if (load_result != LOAD_OK) return;
+        sound_start(*sound, 0);
+
+        std::set<uint16_t> orders_played{s.order_position};
+        std::optional<SteadyPitch> stretch;
+        uint16_t note_order = 0, note_row = 0;
+        const double started_s = seconds(machine.now());
+        double taken_s = started_s;
+        while (seconds(machine.now()) - started_s < LONGEST_SONG_S) {
+            const bool row_read = s.row_countdown == 0;
+            const uint32_t row_at = s.row_pointer;
+            const uint16_t order = s.order_position, row = uint16_t(s.row_counter);
+            pc.idle();  // one timer interrupt
+            const double now_s = seconds(machine.now());
+            if (now_s - taken_s > 1) {  // the cards keep what nobody collects for a while only
+                take_sound(machine, card, render);
+                taken_s = now_s;
+            }
+            if (row_read && s.order_position != order && orders_played.count(s.order_position))
+                break;  // the song would start over
+            if (row_read) orders_played.insert(s.order_position);
+
+            const size_t cell = HEADER_SIZE + row_at + 4 * size_t(channel);
+            const bool note_started =
+                row_read && cell + 1 < solo.size() && solo[cell + 1] != NO_NOTE;
+            if (note_started) {
+                note_order = order;
+                note_row = row;
+            }
+            const std::optional<uint8_t> note = sounding_note(*sound, card, channel);
+            const auto sample = uint8_t(s.instrument[channel]);
+            const bool same = stretch && note && !note_started && stretch->note == *note &&
+                              stretch->sample == sample;
+            if (same) continue;
+            if (stretch) {
+                stretch->end_s = now_s;
+                render.stretches.push_back(*stretch);
+                stretch.reset();
+            }
+            if (note) stretch = SteadyPitch{note_order, note_row, sample, *note, now_s, now_s};
+        }
+        if (stretch) {
+            stretch->end_s = seconds(machine.now());
+            render.stretches.push_back(*stretch);
+        }
+        sound_shutdown(*sound, 0);
+    });
+    if (load_result != LOAD_OK)
+        throw std::runtime_error("the module does not load (load code " +
+                                 std::to_string(load_result) + ")");
+    take_sound(machine, card, render);
+    return render;
+}
