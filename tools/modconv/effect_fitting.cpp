@@ -168,6 +168,14 @@ std::vector<Candidate> candidates(Card card, const PatternCell& c, Family f,
             for (int r = 0; r <= (f == Family::TonePortaSlide && !gus ? 255 : 15); ++r)
                 list.push_back({c.command, uint8_t(r)});
             for (int r = 0; r <= 15; ++r) list.push_back({10, uint8_t(r)});
+            // Or the pitch half alone, at a speed or depth of its own.
+            if (f == Family::TonePortaSlide) {
+                for (int q = 1; q <= 255; ++q)
+                    list.push_back({COMMAND_TONE_PORTA_CONTINUE, uint8_t(q)});
+            } else {
+                for (int d = 1; d <= 15; ++d)
+                    list.push_back({4, uint8_t(std::max<int>(tracker.vibrato_speed, 1) << 4 | d)});
+            }
             break;
         case Family::Tremolo:
             list.push_back({c.command, c.parameter});
@@ -227,6 +235,17 @@ struct Position {
     int order = 0;
     int row = 0;
 };
+
+// Whether the channel's next command after `row` in the pattern, before its next note, is a
+// vibrato.
+bool vibrato_follows(const TrackerModule& m, int pattern, int row, int channel) {
+    for (int r = row + 1; r < ROWS_PER_PATTERN; ++r) {
+        const TrackerCell& t = m.cell(pattern, r, channel);
+        if (t.command == 0x4 || t.command == 0x6) return true;
+        if (t.period != 0 || t.command != 0 || t.parameter != 0) return false;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -347,6 +366,13 @@ void fit_effects(const TrackerModule& in, std::span<const TrackerSample> written
                     cell = best;
                     if (free && cell.command == SET_VOLUME && t.instrument != 0 && t.period == 0)
                         ++lone_volumes;
+                    if (free && cell.command == 0 && cell.note != EngineChannel::NO_NOTE_INDEX &&
+                        vibrato_follows(in, pattern, row, int(c))) {
+                        // The tracker starts a note's vibrato from the top of its waveform;
+                        // the engine's position runs on unless a waveform command resets it.
+                        cell.command = EXTENDED;
+                        cell.parameter = uint8_t(0x40 | song.vibrato_wave);
+                    }
                     if (free && cell.command == 0 && place_stereo) {
                         EngineChannel after = engine[c];
                         if (cell.instrument != 0) after.pan = 8;
