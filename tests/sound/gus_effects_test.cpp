@@ -156,6 +156,16 @@ TEST_F(GusEffects, RetriggerRewritesTheAddressesOnceAndLeavesTheControl) {
     EXPECT_LT(current(0), s.gus_sample_start[SAMPLE] + 20);
 }
 
+// A looping sample goes back to the same three addresses as its note start: the end is the
+// loop end, 400 bytes in, not its last byte.
+TEST_F(GusEffects, RetriggerOfALoopEndsTheVoiceAtTheLoopEnd) {
+    note_with(14, 0x93, 3 * TICK - 1, NOTE, LOOPED);
+    run(1);
+    EXPECT_EQ(end(0), s.gus_sample_start[LOOPED] + 400);
+    EXPECT_EQ(loop_start(0), s.gus_sample_start[LOOPED] + 100);
+    EXPECT_LT(current(0), s.gus_sample_start[LOOPED] + 20);
+}
+
 TEST_F(GusEffects, ArpeggioPlaysTheThreeNotesTickByTickAndEndsOnTheBase) {
     note_with(0, 0x37, TICK - 1);
     EXPECT_EQ(frequency(0), 206);
