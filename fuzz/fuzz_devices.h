@@ -28,18 +28,19 @@ constexpr std::array<FuzzDevice, 3> FUZZ_DEVICES = {{
     {DEVICE_SILENT, std::nullopt, std::nullopt, "", LOAD_NO_MEMORY, 120},
 }};
 
-// Runs `program(machine, pc)` on a machine with `device` and the DOS directory `folder`, its
-// console output dropped. Promises that when the program has ended DOS's chain is whole and
-// none of its blocks is the program's.
+// Runs `program(machine, pc)` on a machine with `device` (an UltraSound of `gus_memory_kb`) and
+// the DOS directory `folder`, its console output dropped. Promises that when the program has
+// ended DOS's chain is whole and none of its blocks is the program's.
 template <class Program>
-void run_on(const FuzzDevice& device, const TemporaryFolder& folder, Program program) {
+void run_on(const FuzzDevice& device, const TemporaryFolder& folder, uint32_t gus_memory_kb,
+            Program program) {
     MachineConfig config;
     config.dos_directory = folder.path();
     config.standard_output = nullptr;
     config.standard_error = nullptr;
     config.sound_blaster_port = device.sound_blaster_port;
     config.gus_port = device.gus_port;
-    config.gus_memory_kb = 256;  // the smallest card, so the refusal is within reach
+    config.gus_memory_kb = gus_memory_kb;
     if (*device.environment) config.environment = {device.environment};
     Machine machine(config);
     uint16_t psp = 0;

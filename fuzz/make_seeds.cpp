@@ -1,6 +1,6 @@
 // Writes the fuzz targets' seed inputs into fuzz/corpus/<target>/: small modules made with the
 // converter's own writers, the system's tune and sample file, sample files with odd headers,
-// and DOS scripts for dos_fuzz.
+// DOS scripts for dos_fuzz, and the front ends' command lines, settings and writer inputs.
 //
 //     make_seeds <repository>      (cmake --build --preset fuzz --target fuzz-seeds)
 //
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +75,28 @@ modconv::TrackerModule four_channel_module() {
     return m;
 }
 
+// Speed 1 at the highest tempo, a break to a late row and jumps to later positions, and a song
+// that does not start at pattern 0: late rows and order positions within the few interrupts a
+// run plays.
+modconv::TrackerModule deep_module() {
+    modconv::TrackerModule m;
+    m.resize_patterns(3);
+    m.song_length = 6;
+    const uint8_t orders[] = {2, 0, 1, 2, 1, 0};
+    std::copy(std::begin(orders), std::end(orders), m.orders.begin());
+    set_sample(m, 1, 64);
+    set_sample(m, 2, 96, 32, 64);
+    m.cell(2, 0, 0) = {1, 428, 0x0F, 0x01};
+    m.cell(2, 0, 1) = {0, 0, 0x0F, 0xFF};
+    m.cell(2, 1, 2) = {0, 0, 0x0D, 0x56};  // to row 56 of the next position
+    m.cell(0, 57, 3) = {2, 214, 0x04, 0x44};
+    m.cell(0, 60, 0) = {0, 0, 0x0B, 0x04};  // on to position 4
+    m.cell(1, 62, 1) = {1, 320, 0x0E, 0x60};
+    m.cell(1, 63, 1) = {0, 0, 0x0E, 0x61};  // rows 62..63 twice
+    m.cell(2, 63, 2) = {0, 0, 0x0B, 0x01};
+    return m;
+}
+
 void make_module_seeds(const fs::path& corpus, const fs::path& repository) {
     const modconv::TrackerModule four = four_channel_module();
     const modconv::TrackerModule eight = modconv::doubled_to_eight_channels(four);
@@ -88,8 +111,10 @@ void make_module_seeds(const fs::path& corpus, const fs::path& repository) {
     write_seed(corpus / "convert", "fifteen-samples.mod", modconv::write_tracker_module(old));
 
     // The system's own format: the same modules converted, and the demo's tune.
-    for (const auto& [name, bytes] : {std::pair{"four-channels.fen", four_bytes},
-                                      std::pair{"eight-channels.fen", eight_bytes}}) {
+    const Bytes deep_bytes = modconv::write_tracker_module(deep_module());
+    for (const auto& [name, bytes] :
+         {std::pair{"four-channels.fen", four_bytes}, std::pair{"eight-channels.fen", eight_bytes},
+          std::pair{"deep.fen", deep_bytes}}) {
         modconv::ConversionReport report;
         const auto native = modconv::convert_protracker(bytes, report);
         if (!native) fail(name, report.error);
@@ -337,6 +362,54 @@ void make_dos_seeds(const fs::path& corpus) {
 
 }  // namespace
 
+// --- Front-end inputs: command lines (arguments between NUL bytes), card settings, effect
+// scripts, and the first bytes the audio and PNG writer targets read as their choices.
+
+Bytes text(const std::string& characters) {
+    return Bytes(characters.begin(), characters.end());
+}
+
+// Arguments as command_line_fuzz reads them: each ended by a NUL byte.
+Bytes arguments(std::initializer_list<std::string> words) {
+    Bytes bytes;
+    for (const std::string& word : words) {
+        bytes.insert(bytes.end(), word.begin(), word.end());
+        bytes.push_back(0);
+    }
+    return bytes;
+}
+
+void make_front_end_seeds(const fs::path& corpus) {
+    write_seed(corpus / "command_line", "render.args",
+               arguments({"--render", "out", "--frames", "120,1920,2900", "--max-seconds", "600"}));
+    write_seed(corpus / "command_line", "window.args",
+               arguments({"--scale", "3", "--card", "sb", "--gus-memory", "512", "--fullscreen"}));
+    write_seed(corpus / "command_line", "keys.args",
+               arguments({"--render", "out", "--keys", "esc@5,space-down@7,enter-up@9", "--frames",
+                          "all"}));
+    // The first byte picks the cards (both) and the memory (1024 KB); NUL ends ULTRASND.
+    Bytes both = {0x0C};
+    const Bytes settings = arguments({"240,3,3,5,5", "A220 I7 D1 T3"});
+    both.insert(both.end(), settings.begin(), settings.end() - 1);
+    write_seed(corpus / "card_settings", "default.cards", both);
+    Bytes elsewhere = {0x00};
+    const Bytes odd = arguments({"2A0,1,1,11,5", "I5 A280"});
+    elsewhere.insert(elsewhere.end(), odd.begin(), odd.end() - 1);
+    write_seed(corpus / "card_settings", "elsewhere.cards", elsewhere);
+    write_seed(corpus / "fx_script", "script.fx", text("1@2.5s,3@4,2@4.25s,4@0"));
+    // WAV, 16-bit stereo at 41,160 Hz in writes of 4 frames, then 16-bit samples.
+    Bytes stereo = {0x00, 0x92, 0xE8, 0x03};
+    for (int i = 0; i < 64; ++i) stereo.push_back(uint8_t(i * 37));
+    write_seed(corpus / "audio_file", "stereo.wav-input", stereo);
+    Bytes dac = {0x03, 0x17, 0x97, 0x10};  // FLAC of the DAC's bytes at 9,943 Hz
+    for (int i = 0; i < 64; ++i) dac.push_back(uint8_t(128 + (i % 16) * 4));
+    write_seed(corpus / "audio_file", "dac.flac-input", dac);
+    Bytes frame = {0x01};  // the 256-colour mode: a grey ramp palette, then pixels
+    for (int i = 0; i < 768; ++i) frame.push_back(uint8_t(i / 12));
+    for (int i = 0; i < 256; ++i) frame.push_back(uint8_t(i));
+    write_seed(corpus / "png_file", "ramp.frame", frame);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_seeds <repository>\n");
@@ -347,5 +420,6 @@ int main(int argc, char** argv) {
     make_module_seeds(corpus, repository);
     make_sample_seeds(corpus, repository);
     make_dos_seeds(corpus);
+    make_front_end_seeds(corpus);
     return 0;
 }

@@ -1,6 +1,10 @@
 // The sound system under any module: the input is appended to the program file and loaded on
-// each device in turn (Sound Blaster, UltraSound, silent); a module the loader takes plays for
-// 20,000 timer interrupts while the foreground composes frames as the first scene does.
+// each device in turn (Sound Blaster, UltraSound, silent). On the two cards a module the loader
+// takes plays for 6,000 timer interrupts while the foreground composes frames as the first
+// scene does; on the silent device, where only the sequencer and the tick handlers run, it
+// plays 100,000 with the foreground idle, about 10 virtual seconds, so that later rows and
+// order positions are reached cheaply (the seeds add speed 1, breaks and jumps). The input's
+// last byte picks the UltraSound's memory: 256, 512, 768 or 1024 KB.
 //
 // Promises: the loader answers LOAD_OK or a refusal the device can give (bad format, and refused
 // DOS memory on the software paths or too little card memory on the UltraSound); while the tune
@@ -24,7 +28,8 @@
 namespace {
 
 constexpr uint32_t MODULE_OFFSET = 100;  // program bytes ahead of the module
-constexpr uint64_t PLAYED_INTERRUPTS = 20'000;
+constexpr uint64_t PLAYED_WITH_FRAMES = 6'000;
+constexpr uint64_t PLAYED_SILENTLY = 100'000;
 constexpr uint8_t TIMER_VECTOR = 8;
 
 // A channel's volume comes from the module's sample records, whose byte is stored as it
@@ -35,7 +40,8 @@ uint16_t loudest_volume(const SoundState& s) {
     return loudest;
 }
 
-void expect_song_in_range(const SoundState& s) {
+// `loudest` is loudest_volume(s), which the load fixes.
+void expect_song_in_range(const SoundState& s, uint16_t loudest) {
     expect(s.song_length >= 1 && s.song_length <= 128);
     expect(s.order_position < s.song_length);
     expect(s.row_counter < 64);
@@ -43,7 +49,7 @@ void expect_song_in_range(const SoundState& s) {
     expect(s.current_row < 64);
     expect(s.current_pattern == s.order_table[s.current_order]);
     for (size_t c = 0; c < MUSIC_CHANNELS; ++c) {
-        expect(s.volume[c] <= loudest_volume(s));
+        expect(s.volume[c] <= loudest);
         expect(s.instrument[c] <= 31);
         expect(s.vibrato_position[c] < 256);
         expect(s.tremolo_position[c] < 128);
@@ -64,13 +70,19 @@ void play(Machine& machine, Pc& pc, const FuzzDevice& device) {
     sound_start(*sound, 0);
     auto presentation = std::make_unique<Presentation>(pc);
     select_display_mode(*presentation, MODE_GRAPHICS);
+    const uint16_t loudest = loudest_volume(sound->state);
     const uint64_t started = machine.timer_interrupts_delivered();
+    const bool silent = device.type == DEVICE_SILENT;
+    const uint64_t played = silent ? PLAYED_SILENTLY : PLAYED_WITH_FRAMES;
     // Twice the time the interrupts take at the driver's rate, in case some are lost.
     const VirtualTime deadline =
-        machine.now() + 2 * VirtualTime(PLAYED_INTERRUPTS) * device.divisor * PIT_CLOCK_UNITS;
-    while (machine.timer_interrupts_delivered() - started < PLAYED_INTERRUPTS) {
-        show_glow_frame(*presentation);
-        expect_song_in_range(sound->state);
+        machine.now() + 2 * VirtualTime(played) * device.divisor * PIT_CLOCK_UNITS;
+    while (machine.timer_interrupts_delivered() - started < played) {
+        if (silent)
+            pc.idle();
+        else
+            show_glow_frame(*presentation);
+        expect_song_in_range(sound->state, loudest);
         expect(machine.now() < deadline);
     }
 
@@ -92,8 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     folder.write("FENWALDO.EXE", program_file);
 
     const size_t host_files_before = host_open_files();
-    for (const FuzzDevice& device : FUZZ_DEVICES)
-        run_on(device, folder, [&](Machine& machine, Pc& pc) { play(machine, pc, device); });
+    const uint32_t gus_memory_kb = size == 0 ? 256 : 256 * (1 + data[size - 1] % 4);
+    for (const FuzzDevice& device : FUZZ_DEVICES) {
+        run_on(device, folder, gus_memory_kb,
+               [&](Machine& machine, Pc& pc) { play(machine, pc, device); });
+    }
     expect(host_open_files() == host_files_before);
     return 0;
 }

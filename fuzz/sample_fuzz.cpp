@@ -98,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const size_t host_files_before = host_open_files();
     for (const FuzzDevice& card : std::span(FUZZ_DEVICES).first(2))  // the two cards
-        run_on(card, folder, [&](Machine& machine, Pc& pc) { play(machine, pc, card, file); });
+        // The smallest card, so the refusal of a sample is within reach.
+        run_on(card, folder, 256, [&](Machine& machine, Pc& pc) { play(machine, pc, card, file); });
     expect(host_open_files() == host_files_before);
     return 0;
 }
