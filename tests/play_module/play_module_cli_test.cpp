@@ -127,8 +127,13 @@ TEST_F(PlayModuleCli, ASignalStopsARenderAndLeavesNothing) {
                   "86400", "--render", wav.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        // Wait until the render has begun: its temporary file is there.
-        for (int tries = 0; tries < 500 && entries(folder_.path()) < 3; ++tries)
+        // Wait until the render has begun: the player's own folder is made and the WAV's
+        // temporary file is there. (Before the folder, a check of the output's folder makes and
+        // drops a temporary file of its own, so the file alone can be gone again at once.)
+        const auto rendering = [&] {
+            return entries(temporary_.path()) >= 1 && entries(folder_.path()) >= 3;
+        };
+        for (int tries = 0; tries < 1000 && !rendering(); ++tries)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(entries(folder_.path()), 3u) << c.name;  // tune.mod, said.txt, the WAV's
         kill(child, c.signal);
