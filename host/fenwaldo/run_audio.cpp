@@ -26,7 +26,7 @@ struct Gf1Stream {
                 continue;
             }
             silent_slots += uint64_t(audio.frames()) * audio.voices;
-            out.resize(out.size() + silent_slots / GUS_VOICES);
+            out.resize(out.size() + size_t(silent_slots / GUS_VOICES));
             silent_slots %= GUS_VOICES;
         }
     }

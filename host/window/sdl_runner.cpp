@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/optional_part.h"
+#include "host/real_time_loop.h"
 #include "host/scan_codes.h"
 #include "host/window/game_controller.h"
 #include "host/window/quiet_standard_error.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-using WallClock = std::chrono::steady_clock;
-
 // SDL is set up for one run and shut down however the run ends.
 struct SdlSession {
     explicit SdlSession(Uint32 subsystems) {
@@ -36,38 +35,6 @@ struct SdlSession {
         }
     }
     ~SdlSession() { SDL_Quit(); }
-};
-
-// Keeps the wall clock in step with the virtual clock. After a stall (a dragged window, a
-// debugger) it starts counting afresh instead of racing to catch up.
-class Pacer {
-  public:
-    void wait_for(VirtualTime time) {
-        const auto now = WallClock::now();
-        if (!start_) {
-            restart(now, time);
-            return;
-        }
-        const auto elapsed = std::chrono::duration<double>(double(time - virtual_start_) /
-                                                           double(TIME_UNITS_PER_SECOND));
-        const auto due = *start_ + std::chrono::duration_cast<WallClock::duration>(elapsed);
-        if (now > due + MAX_LAG) {
-            restart(now, time);
-        } else if (due > now) {
-            std::this_thread::sleep_until(due);
-        }
-    }
-
-  private:
-    static constexpr auto MAX_LAG = std::chrono::milliseconds(250);
-
-    void restart(WallClock::time_point now, VirtualTime time) {
-        start_ = now;
-        virtual_start_ = time;
-    }
-
-    std::optional<WallClock::time_point> start_;
-    VirtualTime virtual_start_ = 0;
 };
 
 // Live keys on their way to the keyboard port. Keys taken by the window (Alt+Enter, F11) or by
@@ -131,6 +98,40 @@ std::unique_ptr<SdlAudio> open_audio() {
     return nullptr;
 }
 
+// The window's part of the real-time loop; without a window (sound alone) only the sound.
+struct SdlFrontEnd final : RealTimeFrontEnd {
+    SdlFrontEnd(std::optional<SdlWindow>& window, std::optional<KeyInput>& keys,
+                std::optional<GameControllers>& controllers, SdlAudio* audio)
+        : window(window), keys(keys), controllers(controllers), audio(audio) {}
+
+    void present(const Frame& frame) override {
+        if (window) window->present(frame);
+    }
+
+    void take_input() override {
+        if (!window) return;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) throw ProgramExit{STATUS_WINDOW_CLOSED};
+            if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) keys->handle(event.key);
+            if (controllers) controllers->handle(event);
+        }
+    }
+
+    void play(const std::vector<AudioBatch>& sound) override {
+        if (audio) audio->queue(sound);
+    }
+
+    void wait_until(std::chrono::steady_clock::time_point moment) override {
+        std::this_thread::sleep_until(moment);
+    }
+
+    std::optional<SdlWindow>& window;
+    std::optional<KeyInput>& keys;
+    std::optional<GameControllers>& controllers;
+    SdlAudio* audio;
+};
+
 int run_sdl_window(Machine& machine, const Program& program, const SdlOptions& options) {
     const SdlSession session(options.show_window ? SDL_INIT_VIDEO | SDL_INIT_EVENTS : 0);
     std::optional<SdlWindow> window;
@@ -143,31 +144,13 @@ int run_sdl_window(Machine& machine, const Program& program, const SdlOptions& o
             controllers.emplace(*machine.game_port());
     }
     std::unique_ptr<SdlAudio> audio = options.audio ? open_audio() : nullptr;
-    Pacer pacer;
-    std::vector<AudioBatch> sound;
-    FrameLimit limit(options.max_frames);
+    SdlFrontEnd front_end{window, keys, controllers, audio.get()};
 
-    return run_with_frame_sink(machine, program, [&](const Frame& frame) {
-        if (options.on_frame) options.on_frame(frame);
-        if (window) {
-            window->present(frame);
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) {
-                if (event.type == SDL_QUIT) throw ProgramExit{STATUS_WINDOW_CLOSED};
-                if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) keys->handle(event.key);
-                if (controllers) controllers->handle(event);
-            }
-        }
-
-        if (options.audio) {
-            sound.clear();
-            options.audio(sound);
-            if (audio) audio->queue(sound);
-        }
-
-        limit.count();
-        pacer.wait_for(frame.time);
-    });
+    RealTimeOptions real_time;
+    real_time.audio = options.audio;
+    real_time.on_frame = options.on_frame;
+    real_time.max_frames = options.max_frames;
+    return run_real_time(machine, program, front_end, real_time);
 }
 
 bool display_is_available() {

@@ -49,7 +49,7 @@ std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
         error = "read error";
         return std::nullopt;
     }

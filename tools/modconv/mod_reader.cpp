@@ -163,7 +163,8 @@ std::optional<TrackerModule> read_tracker_module(std::span<const uint8_t> b,
                                " patterns need " + size_text(patterns_end) + ", the file has " +
                                size_text(b.size());
             } else {
-                report.error = "sample data is " + size_text(bytes_for(needed) - b.size()) +
+                report.error = "sample data is " +
+                               size_text(static_cast<size_t>(bytes_for(needed) - b.size())) +
                                " shorter than the sample records say";
             }
             return std::nullopt;

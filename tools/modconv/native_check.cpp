@@ -50,7 +50,8 @@ std::optional<NativeModule> read_native_module(std::span<const uint8_t> b, std::
             "total length " + std::to_string(total) + " is smaller than the header and the samples";
         return std::nullopt;
     }
-    const size_t pattern_bytes = total - NATIVE_HEADER_SIZE - sample_bytes;
+    // At most `total`, so it fits a 32-bit size_t.
+    const auto pattern_bytes = static_cast<size_t>(total - NATIVE_HEADER_SIZE - sample_bytes);
     const size_t pattern_size = ROWS_PER_PATTERN * 4 * static_cast<size_t>(m.channel_count);
     const auto stored_patterns = static_cast<int>(pattern_bytes / pattern_size);
     for (int i = 0; i < m.song_length; ++i) {

@@ -1,0 +1,171 @@
+// What both pages share: the canvas a machine draws on, the keys it receives, the sound it
+// makes and the console it prints to. The WebAssembly side calls the methods of a Page (see
+// web/src/page_front_end.cpp); the page's own script builds one and starts the run.
+import { scanBytes } from "./scan_codes.js";
+
+const WIDTH = 320;
+const HEIGHT = 200;
+
+// The rate each card's stream comes at, frames a second: the UltraSound's 617,400 / 15 voices
+// and the Sound Blaster's mixer period of 120 PIT clocks (1,193,182 Hz).
+export const CARD_RATES = { both: 41160, gus: 41160, sb: 1193182 / 120, none: 0 };
+// The machine's numbering of the choices (host/sound_cards.h: Card).
+export const CARD_NUMBERS = { both: 0, gus: 1, sb: 2, none: 3 };
+
+// The DOS code page's first half is ASCII; the box and accent glyphs above it show as-is
+// where Latin-1 has them.
+function dosText(bytes) {
+  let text = "";
+  for (const byte of bytes) if (byte !== 13) text += String.fromCharCode(byte);
+  return text;
+}
+
+export class Page {
+  constructor({ canvas, frame, console, status, captures = [] }) {
+    this.canvas = canvas;
+    this.frameBox = frame;
+    this.context = canvas.getContext("2d", { alpha: false });
+    this.image = this.context.createImageData(WIDTH, HEIGHT);
+    this.consoleElement = console;
+    this.statusElement = status;
+    this.keys = [];
+    this.captures = new Set(captures);
+    // What a test or a curious user can read back: frames captured from the canvas, the
+    // console text, the status, the sound stream's length and its worklet's report.
+    this.state = {
+      frame: -1,
+      captured: {},
+      console: "",
+      status: null,
+      summary: "",
+      audioFrames: 0,
+      worklet: { consumed: 0, underruns: 0, queued: 0 },
+      keysDelivered: [],
+    };
+    this.chunks = [];
+    this.audio = null;
+    this.finishedPromise = new Promise((resolve) => (this.resolveFinished = resolve));
+    this.fit();
+    window.addEventListener("resize", () => this.fit());
+    document.addEventListener("fullscreenchange", () => this.fit());
+  }
+
+  // The largest whole factor of 320 x 240 (the 4:3 picture) that fits the box.
+  fit() {
+    const box = document.fullscreenElement
+      ? { width: screen.width, height: screen.height }
+      : { width: Math.min(window.innerWidth - 32, 1280), height: window.innerHeight - 160 };
+    const factor = Math.max(1, Math.floor(Math.min(box.width / 320, box.height / 240)));
+    this.canvas.style.width = `${320 * factor}px`;
+    this.canvas.style.height = `${240 * factor}px`;
+  }
+
+  toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else this.frameBox.requestFullscreen().catch(() => {});
+  }
+
+  // Keys go to the machine, but for F11 and Alt+Enter, which toggle fullscreen as in the
+  // native window.
+  listenToKeys(target = window) {
+    const handle = (event, pressed) => {
+      const enter = event.code === "Enter" || event.code === "NumpadEnter";
+      if (event.code === "F11" || (enter && event.altKey)) {
+        if (pressed && !event.repeat) this.toggleFullscreen();
+        event.preventDefault();
+        return;
+      }
+      const bytes = scanBytes(event.code, pressed);
+      if (bytes.length === 0) return;
+      event.preventDefault();
+      this.keys.push(...bytes);
+    };
+    target.addEventListener("keydown", (event) => handle(event, true));
+    target.addEventListener("keyup", (event) => handle(event, false));
+  }
+
+  // Opens the sound at the card's rate; browsers allow it only after a user gesture.
+  async openAudio(rate) {
+    if (!rate) return;
+    const context = new AudioContext({ sampleRate: rate, latencyHint: "interactive" });
+    await context.audioWorklet.addModule("audio_worklet.js");
+    const node = new AudioWorkletNode(context, "stream-player", { outputChannelCount: [2] });
+    node.port.onmessage = (event) => (this.state.worklet = event.data);
+    node.connect(context.destination);
+    await context.resume();
+    this.audio = { context, node };
+  }
+
+  // --- called by the WebAssembly side ---
+
+  showGraphics(rgb, number) {
+    const pixels = this.image.data;
+    for (let i = 0, j = 0; i < WIDTH * HEIGHT; ++i, j += 3) {
+      pixels[4 * i] = rgb[j];
+      pixels[4 * i + 1] = rgb[j + 1];
+      pixels[4 * i + 2] = rgb[j + 2];
+      pixels[4 * i + 3] = 255;
+    }
+    this.context.putImageData(this.image, 0, 0);
+    this.shown(number);
+  }
+
+  // Text mode: the console text beside the canvas tells what the screen says.
+  showText(cells, number) {
+    this.context.fillStyle = "#000";
+    this.context.fillRect(0, 0, WIDTH, HEIGHT);
+    this.shown(number);
+  }
+
+  shown(number) {
+    this.state.frame = number;
+    if (this.captures.has(number)) {
+      this.state.captured[number] = this.context.getImageData(0, 0, WIDTH, HEIGHT).data;
+    }
+  }
+
+  nextScanCode() {
+    if (this.keys.length === 0) return -1;
+    const code = this.keys.shift();
+    this.state.keysDelivered.push([this.state.frame, code]);
+    return code;
+  }
+
+  play(samples, rate) {
+    const copy = new Int16Array(samples);
+    this.chunks.push(copy);
+    this.state.audioFrames += copy.length / 2;
+    if (this.audio) {
+      const sent = copy.slice();
+      this.audio.node.port.postMessage({ samples: sent }, [sent.buffer]);
+    }
+  }
+
+  print(bytes, error) {
+    const text = dosText(bytes);
+    this.state.console += text;
+    this.consoleElement.textContent += text;
+    if (error) console.warn(text);
+  }
+
+  finished(status, summary) {
+    this.state.status = status;
+    this.state.summary = summary;
+    if (this.audio) this.audio.node.port.postMessage({ end: true });
+    this.statusElement.textContent = `Ended with status ${status}: ${summary}.`;
+    this.resolveFinished(status);
+  }
+
+  // The SHA-256 of the whole sound stream as 16-bit little-endian samples, in hex.
+  async audioDigest() {
+    const total = this.chunks.reduce((sum, chunk) => sum + chunk.length, 0);
+    const all = new Int16Array(total);
+    let at = 0;
+    for (const chunk of this.chunks) {
+      all.set(chunk, at);
+      at += chunk.length;
+    }
+    const digest = await crypto.subtle.digest("SHA-256", all.buffer);
+    return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, "0")).join("");
+  }
+}

@@ -1,0 +1,70 @@
+#include "web/src/page_front_end.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+
+// The page's side of each call is in page.js, on the object the page hands the module.
+EM_JS(void, page_show_graphics, (const uint8_t* rgb, double number),
+      { Module.page.showGraphics(HEAPU8.subarray(rgb, rgb + 320 * 200 * 3), number); });
+EM_JS(void, page_show_text, (const uint8_t* cells, double number),
+      { Module.page.showText(HEAPU8.subarray(cells, cells + 4000), number); });
+EM_JS(int, page_next_scan_code, (), { return Module.page.nextScanCode(); });
+EM_JS(void, page_play, (const int16_t* samples, int frames, double rate_hz),
+      { Module.page.play(HEAP16.subarray(samples >> 1, (samples >> 1) + frames * 2), rate_hz); });
+EM_JS(void, page_print, (const char* text, int length, int error),
+      { Module.page.print(HEAPU8.subarray(text, text + length), error != = 0); });
+EM_JS(void, page_finished_js, (int status, const char* summary),
+      { Module.page.finished(status, UTF8ToString(summary)); });
+
+namespace {
+
+constexpr int NO_SCAN_CODE = -1;
+
+}  // namespace
+
+void PageFrontEnd::present(const Frame& frame) {
+    if (frame.video_mode == GRAPHICS_MODE) {
+        frame_to_rgb(frame, rgb_);
+        page_show_graphics(rgb_.data(), double(frame.number));
+    } else {
+        page_show_text(frame.text.data(), double(frame.number));
+    }
+}
+
+void PageFrontEnd::take_input() {
+    for (int code = page_next_scan_code(); code != NO_SCAN_CODE; code = page_next_scan_code()) {
+        machine_.keyboard().receive(uint8_t(code));
+    }
+}
+
+void PageFrontEnd::play(const std::vector<AudioBatch>& sound) {
+    for (const AudioBatch& batch : sound) {
+        if (batch.frames.empty()) continue;
+        // StereoFrame is two int16_t, left then right: the interleaved layout the page wants.
+        static_assert(sizeof(StereoFrame) == 2 * sizeof(int16_t));
+        page_play(&batch.frames.front().left, int(batch.frames.size()), batch.rate_hz);
+    }
+}
+
+void PageFrontEnd::wait_until(std::chrono::steady_clock::time_point moment) {
+    const auto left = moment - std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(left).count();
+    emscripten_sleep(unsigned(std::ceil(std::max(ms, 0.0))));
+}
+
+int PageConsole::overflow(int ch) {
+    if (ch == traits_type::eof()) return traits_type::not_eof(ch);
+    const char c = char(ch);
+    page_print(&c, 1, error_ ? 1 : 0);
+    return ch;
+}
+
+std::streamsize PageConsole::xsputn(const char* text, std::streamsize count) {
+    page_print(text, int(count), error_ ? 1 : 0);
+    return count;
+}
+
+void page_finished(int status, const std::string& summary) {
+    page_finished_js(status, summary.c_str());
+}
