@@ -22,6 +22,8 @@ PACKAGES=(
     clang
     libclang-rt-14-dev
     libsoxr-dev
+    emscripten
+    chromium
 )
 
 is_installed() {

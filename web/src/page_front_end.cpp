@@ -13,7 +13,7 @@ EM_JS(int, page_next_scan_code, (), { return Module.page.nextScanCode(); });
 EM_JS(void, page_play, (const int16_t* samples, int frames, double rate_hz),
       { Module.page.play(HEAP16.subarray(samples >> 1, (samples >> 1) + frames * 2), rate_hz); });
 EM_JS(void, page_print, (const char* text, int length, int error),
-      { Module.page.print(HEAPU8.subarray(text, text + length), error != = 0); });
+      { Module.page.print(HEAPU8.subarray(text, text + length), Boolean(error)); });
 EM_JS(void, page_finished_js, (int status, const char* summary),
       { Module.page.finished(status, UTF8ToString(summary)); });
 
@@ -33,7 +33,10 @@ void PageFrontEnd::present(const Frame& frame) {
 }
 
 void PageFrontEnd::take_input() {
-    for (int code = page_next_scan_code(); code != NO_SCAN_CODE; code = page_next_scan_code()) {
+    // One byte a retrace, as a keyboard controller hands them on one at a time: the port holds
+    // only the last byte, and a tap whose press and release came within one frame would
+    // otherwise show the program nothing but the release.
+    if (const int code = page_next_scan_code(); code != NO_SCAN_CODE) {
         machine_.keyboard().receive(uint8_t(code));
     }
 }

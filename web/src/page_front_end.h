@@ -22,7 +22,7 @@ class PageFrontEnd : public RealTimeFrontEnd {
 
     // Hands the frame to the page as RGB (mode 0x13) or as its text screen.
     void present(const Frame& frame) override;
-    // Scan codes the page queued from its key events go to the keyboard port.
+    // Scan codes the page queued from its key events go to the keyboard port, one a retrace.
     void take_input() override;
     // Every batch goes to the page's audio worklet as 16-bit stereo at the batch's rate.
     void play(const std::vector<AudioBatch>& sound) override;
