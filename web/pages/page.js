@@ -22,10 +22,11 @@ function dosText(bytes) {
 
 export class Page {
   constructor({ canvas, frame, console, status, captures = [] }) {
+    // A page without a canvas (the player, whose program shows only text) keeps the console.
     this.canvas = canvas;
     this.frameBox = frame;
-    this.context = canvas.getContext("2d", { alpha: false });
-    this.image = this.context.createImageData(WIDTH, HEIGHT);
+    this.context = canvas?.getContext("2d", { alpha: false });
+    this.image = this.context?.createImageData(WIDTH, HEIGHT);
     this.consoleElement = console;
     this.statusElement = status;
     this.keys = [];
@@ -52,6 +53,7 @@ export class Page {
 
   // The largest whole factor of 320 x 240 (the 4:3 picture) that fits the box.
   fit() {
+    if (!this.canvas) return;
     const box = document.fullscreenElement
       ? { width: screen.width, height: screen.height }
       : { width: Math.min(window.innerWidth - 32, 1280), height: window.innerHeight - 160 };
@@ -99,6 +101,7 @@ export class Page {
   // --- called by the WebAssembly side ---
 
   showGraphics(rgb, number) {
+    if (!this.context) return this.shown(number);
     const pixels = this.image.data;
     for (let i = 0, j = 0; i < WIDTH * HEIGHT; ++i, j += 3) {
       pixels[4 * i] = rgb[j];
@@ -112,6 +115,7 @@ export class Page {
 
   // Text mode: the console text beside the canvas tells what the screen says.
   showText(cells, number) {
+    if (!this.context) return this.shown(number);
     this.context.fillStyle = "#000";
     this.context.fillRect(0, 0, WIDTH, HEIGHT);
     this.shown(number);
@@ -119,7 +123,7 @@ export class Page {
 
   shown(number) {
     this.state.frame = number;
-    if (this.captures.has(number)) {
+    if (this.context && this.captures.has(number)) {
       this.state.captured[number] = this.context.getImageData(0, 0, WIDTH, HEIGHT).data;
     }
   }

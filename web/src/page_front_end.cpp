@@ -10,6 +10,8 @@ EM_JS(void, page_show_graphics, (const uint8_t* rgb, double number),
 EM_JS(void, page_show_text, (const uint8_t* cells, double number),
       { Module.page.showText(HEAPU8.subarray(cells, cells + 4000), number); });
 EM_JS(int, page_next_scan_code, (), { return Module.page.nextScanCode(); });
+EM_JS(int, page_stop_requested, (), { return Module.page.stopRequested ? 1 : 0; });
+EM_JS(int, page_paused, (), { return Module.page.paused ? 1 : 0; });
 EM_JS(void, page_play, (const int16_t* samples, int frames, double rate_hz),
       { Module.page.play(HEAP16.subarray(samples >> 1, (samples >> 1) + frames * 2), rate_hz); });
 EM_JS(void, page_print, (const char* text, int length, int error),
@@ -33,6 +35,7 @@ void PageFrontEnd::present(const Frame& frame) {
 }
 
 void PageFrontEnd::take_input() {
+    if (page_stop_requested() != 0) throw ProgramExit{STATUS_WINDOW_CLOSED};
     // One byte a retrace, as a keyboard controller hands them on one at a time: the port holds
     // only the last byte, and a tap whose press and release came within one frame would
     // otherwise show the program nothing but the release.
@@ -51,6 +54,10 @@ void PageFrontEnd::play(const std::vector<AudioBatch>& sound) {
 }
 
 void PageFrontEnd::wait_until(std::chrono::steady_clock::time_point moment) {
+    // While paused the virtual clock stands still; the loop's pacer starts counting afresh
+    // when the run goes on.
+    constexpr unsigned PAUSE_POLL_MS = 50;
+    while (page_paused() != 0 && page_stop_requested() == 0) emscripten_sleep(PAUSE_POLL_MS);
     const auto left = moment - std::chrono::steady_clock::now();
     const double ms = std::chrono::duration<double, std::milli>(left).count();
     emscripten_sleep(unsigned(std::ceil(std::max(ms, 0.0))));

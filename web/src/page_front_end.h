@@ -22,10 +22,12 @@ class PageFrontEnd : public RealTimeFrontEnd {
 
     // Hands the frame to the page as RGB (mode 0x13) or as its text screen.
     void present(const Frame& frame) override;
-    // Scan codes the page queued from its key events go to the keyboard port, one a retrace.
+    // Scan codes the page queued from its key events go to the keyboard port, one a retrace. A
+    // stop the user asked for ends the run with STATUS_WINDOW_CLOSED.
     void take_input() override;
     // Every batch goes to the page's audio worklet as 16-bit stereo at the batch's rate.
     void play(const std::vector<AudioBatch>& sound) override;
+    // Yields to the browser until `moment`, and for as long as the page is paused.
     void wait_until(std::chrono::steady_clock::time_point moment) override;
 
   private:

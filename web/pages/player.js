@@ -1,0 +1,110 @@
+// The module player's page: a module dropped, picked or the demo's own tune (tune.mod, served
+// beside the page) is converted in the page when it is a ProTracker-style one and played on
+// the chosen card, with the position as play-module shows it, pause, stop and the sound effects
+// on the keys 1..4.
+import { Page, CARD_NUMBERS, CARD_RATES } from "./page.js";
+import FenwaldoPlayer from "./FenwaldoPlayer.js";
+
+const element = (id) => document.getElementById(id);
+const page = new Page({
+  console: element("console"),
+  status: element("status"),
+});
+window.fenwaldo = page;
+page.listenToKeys();
+page.state.position = null;
+page.paused = false;
+page.stopRequested = false;
+
+function elapsed(seconds) {
+  const tenths = Math.floor(seconds * 10);
+  const two = (n) => String(n).padStart(2, "0");
+  return `${two(Math.floor(tenths / 600))}:${two(Math.floor(tenths / 10) % 60)}.${tenths % 10}`;
+}
+
+page.position = (order, songLength, row, pattern, seconds, playing, effects) => {
+  page.state.position = { order, songLength, row, pattern, seconds, playing, effects };
+  // As play-module's live line: "order   3/10   row 12  pattern   4  00:09.6".
+  const pad = (n, width) => String(n).padStart(width);
+  element("position").textContent = `order ${pad(order, 3)}/${String(songLength).padEnd(3)}  ` +
+    `row ${pad(row, 2)}  pattern ${pad(pattern, 3)}  ${elapsed(seconds)}`;
+};
+
+let chosen = null; // { name, bytes }
+let machine = null;
+let running = false;
+
+function choose(name, bytes) {
+  chosen = { name, bytes };
+  element("chosen").textContent = `${name}, ${bytes.length} bytes`;
+  element("play").disabled = running;
+}
+
+async function loadFile(file) {
+  choose(file.name, new Uint8Array(await file.arrayBuffer()));
+}
+
+element("file").addEventListener("change", (event) => {
+  if (event.target.files[0]) loadFile(event.target.files[0]);
+});
+const drop = element("drop");
+drop.addEventListener("dragover", (event) => {
+  event.preventDefault();
+  drop.classList.add("over");
+});
+drop.addEventListener("dragleave", () => drop.classList.remove("over"));
+drop.addEventListener("drop", (event) => {
+  event.preventDefault();
+  drop.classList.remove("over");
+  if (event.dataTransfer.files[0]) loadFile(event.dataTransfer.files[0]);
+});
+element("tune").addEventListener("click", async () => {
+  const response = await fetch("tune.mod");
+  choose("tune.mod", new Uint8Array(await response.arrayBuffer()));
+});
+
+element("pause").addEventListener("click", () => {
+  page.paused = !page.paused;
+  element("pause").textContent = page.paused ? "Go on" : "Pause";
+  if (page.audio) page.audio.node.port.postMessage({ pause: page.paused });
+});
+element("stop").addEventListener("click", () => {
+  page.stopRequested = true;
+});
+
+// One run: the module goes into the machine's files, then plays until it ends or is stopped.
+element("play").addEventListener("click", async () => {
+  if (!chosen || running) return;
+  running = true;
+  const card = element("card").value;
+  for (const id of ["play", "card", "tune", "file"]) element(id).disabled = true;
+  element("pause").disabled = false;
+  element("stop").disabled = false;
+  page.state.status = null;
+  page.paused = false;
+  page.stopRequested = false;
+  page.statusElement.textContent = `Playing ${chosen.name}.`;
+  if (!page.audio || page.audio.context.sampleRate !== Math.round(CARD_RATES[card])) {
+    if (page.audio) await page.audio.context.close();
+    page.audio = null;
+    await page.openAudio(CARD_RATES[card]);
+  } else {
+    page.audio.node.port.postMessage({ flush: true, pause: false });
+  }
+  machine ??= await FenwaldoPlayer({ page });
+  const size = chosen.bytes.length;
+  const bytes = machine._malloc(size);
+  machine.HEAPU8.set(chosen.bytes, bytes);
+  const staged = machine.ccall("stage_module", "number", ["number", "number", "string"], [bytes, size, chosen.name]);
+  machine._free(bytes);
+  if (staged === 0) {
+    await machine.ccall("play_module", "number", ["number"], [CARD_NUMBERS[card]], { async: true });
+  } else {
+    page.finished(1, "the module could not be converted");
+  }
+  running = false;
+  for (const id of ["play", "card", "tune", "file"]) element(id).disabled = false;
+  element("pause").disabled = true;
+  element("stop").disabled = true;
+  element("pause").textContent = "Pause";
+});

@@ -1,0 +1,140 @@
+// The module player's page: a module the user dropped or picked, converted in the page when it
+// is a ProTracker-style one, played on the emulated PC as play-module plays it, with its
+// position shown and the sound effects of NON.IFF on the keys 1..4.
+//
+// The page first hands the file to stage_module (its bytes in the module's memory), then
+// calls play_module with the card; stop ends a run.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assets/effect_samples.h"
+#include "host/fenwaldo/run_audio.h"
+#include "host/play_module/effect_file.h"
+#include "host/play_module/module_player.h"
+#include "host/sound_cards.h"
+#include "sound/core/sound_state.h"
+#include "sound/drivers/gus_driver.h"
+#include "sound/drivers/mixer.h"
+#include "tools/modconv/any_module.h"
+#include "tools/modconv/file_bytes.h"
+#include "web/src/page_front_end.h"
+
+EM_JS(void, page_position,
+      (int order, int song_length, int row, int pattern, double seconds, int playing, int effects),
+      {
+          Module.page.position(order, song_length, row, pattern, seconds, Boolean(playing),
+                               effects);
+      });
+
+namespace {
+
+constexpr const char* DOS_DIRECTORY = "/player";
+constexpr const char* DOS_MODULE_NAME = "TUNE.MOD";
+
+std::filesystem::path dos_file(std::string_view name) {
+    return std::filesystem::path(DOS_DIRECTORY) / name;
+}
+
+void say(const std::string& text) {
+    PageConsole(true) << text;
+}
+
+void report_position(const PlayerStatus& status) {
+    const uint16_t divisor = status.device == DEVICE_GUS ? GUS_TIMER_DIVISOR : MIXER_TIMER_DIVISOR;
+    const double seconds = double(status.interrupts) * divisor / PIT_CLOCK_HZ;
+    page_position(status.order, status.song_length, status.row, status.pattern, seconds,
+                  status.playing ? 1 : 0, int(status.effects_requested));
+}
+
+}  // namespace
+
+// Takes `size` bytes at `bytes` (the page's file, `name` for messages) as the module to play:
+// a module of the system's own format as it is, a ProTracker-style one converted, with what the
+// conversion changed printed. Returns 0, or 1 when it cannot be converted.
+extern "C" EMSCRIPTEN_KEEPALIVE int stage_module(const uint8_t* bytes, int size, const char* name) {
+    std::filesystem::create_directories(DOS_DIRECTORY);
+    modconv::ConversionReport report;
+    modconv::ModuleKind kind = modconv::ModuleKind::Unknown;
+    const auto module = modconv::module_in_native_format(std::vector<uint8_t>(bytes, bytes + size),
+                                                         report, {}, &kind);
+    if (!module) {
+        say(std::string(name) + ": " + report.error + "\n");
+        return 1;
+    }
+    std::ostringstream text;
+    if (kind == modconv::ModuleKind::Tracker) {
+        text << name << ": converted from a ProTracker-style module (" << report.source_format
+             << ")\n";
+        for (const std::string& line : report.approximation_lines()) text << "  " << line << '\n';
+    } else {
+        text << name << ": " << size << " bytes\n";
+    }
+    say(text.str());
+    std::string error;
+    if (!modconv::write_file_bytes(dos_file(DOS_MODULE_NAME).string(), *module, error)) {
+        say(std::string("cannot stage ") + name + ": " + error + "\n");
+        return 1;
+    }
+    return 0;
+}
+
+// Plays the staged module on `card` (as Card) until the song would repeat or the page stops
+// it. Returns play-module's status: 0 after playing, 1 when the module or the effects do not
+// load.
+extern "C" EMSCRIPTEN_KEEPALIVE int play_module(int card) {
+    PageConsole output(false);
+    PageConsole error(true);
+    MachineConfig config;
+    config.dos_directory = DOS_DIRECTORY;
+    config.program_path = "C:\\PLAYMOD.EXE";
+    config.standard_output = &output;
+    config.standard_error = &error;
+    CardSetup cards;
+    cards.card = Card(card);
+    fit_cards(config, cards);
+
+    PlayerRequest request;
+    request.module_name = DOS_MODULE_NAME;
+    request.on_row = report_position;
+    if (cards.card != Card::None) {
+        const std::span<const uint8_t> effects = effect_sample_file();
+        std::string problem;
+        modconv::write_file_bytes(dos_file(EFFECT_SAMPLE_FILE.data()).string(),
+                                  std::vector<uint8_t>(effects.begin(), effects.end()), problem);
+        for (size_t k = 0; k < EFFECT_SAMPLES.size() && k < PLAYER_EFFECTS; ++k) {
+            request.effects.sample_offsets.push_back(EFFECT_SAMPLES[k].offset);
+        }
+        request.effects.note = EFFECT_SAMPLE_NOTE;
+        request.effects.keys = true;
+    }
+
+    Machine machine(config);
+    PageFrontEnd page(machine);
+    PlayerStatus status;
+    RealTimeOptions options;
+    options.audio = run_audio(machine).source;
+    const Program program = [&](Pc& pc) { play_module_program(pc, request, status); };
+    int result = exit_code_for(run_real_time(machine, program, page, options));
+    report_position(status);
+
+    std::string summary = "played to the end";
+    if (result == PLAYER_LOAD_FAILED && status.load_result != LOAD_OK) {
+        summary = "the module did not load (load code " + std::to_string(status.load_result) +
+                  ": " + load_code_meaning(status.load_result) + ")";
+        result = 1;
+    } else if (result == PLAYER_LOAD_FAILED) {
+        summary = "the sound effects did not load (load code " +
+                  std::to_string(status.effect_load_result) + ": " +
+                  load_code_meaning(status.effect_load_result) + ")";
+        result = 1;
+    } else if (status.playing) {
+        summary = "stopped";
+    }
+    page_finished(result, summary);
+    return result;
+}
