@@ -50,21 +50,16 @@ int run_real_time(Machine& machine, const Program& program, RealTimeFrontEnd& fr
     std::vector<AudioBatch> sound;
     FrameLimit limit(options.max_frames);
 
-    const auto pass_audio = [&] {
-        if (!options.audio) return;
-        sound.clear();
-        options.audio(sound);
-        front_end.play(sound);
-    };
-    const int status = run_with_frame_sink(machine, program, [&](const Frame& frame) {
+    return run_with_frame_sink(machine, program, [&](const Frame& frame) {
         if (options.on_frame) options.on_frame(frame);
         front_end.present(frame);
         front_end.take_input();
-        pass_audio();
+        if (options.audio) {
+            sound.clear();
+            options.audio(sound);
+            front_end.play(sound);
+        }
         limit.count();
         pacer.wait_for(frame.time);
     });
-    // The sound made after the last retrace, so the stream is as long as the run.
-    pass_audio();
-    return status;
 }

@@ -26,8 +26,7 @@ class RealTimeFrontEnd {
     virtual void present(const Frame& frame) = 0;
     // Delivers the user's input to the machine. May throw ProgramExit to end the run.
     virtual void take_input() = 0;
-    // The sound produced since the previous call, oldest batch first; once more when the run
-    // has ended.
+    // The sound produced since the previous call, oldest batch first.
     virtual void play(const std::vector<AudioBatch>& sound) = 0;
     // Returns at `moment` of the wall clock, or soon after.
     virtual void wait_until(std::chrono::steady_clock::time_point moment) = 0;

@@ -4,7 +4,7 @@
 # in every object and at every link: an object without it aborts with only a number printed.
 # The pages use Asyncify (the machine yields to the browser at each retrace), which works with
 # emscripten's JavaScript exceptions but not with -fwasm-exceptions.
-add_compile_options(-fexceptions)
+add_compile_options(-fexceptions -msimd128)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 set(FENWALDO_BUILD_HOST OFF CACHE BOOL "" FORCE)
 

@@ -3,11 +3,12 @@
 //
 // demo.html?card=gus&capture=120,1920,2900 preselects the card and keeps copies of those
 // frames as the canvas showed them (window.fenwaldo.state.captured), for tests.
-import { Page, CARD_NUMBERS, CARD_RATES } from "./page.js";
+import { Page, CARD_NUMBERS, CARD_RATES, offerCards } from "./page.js";
 import FenwaldoDemo from "./FenwaldoDemo.js";
 
 const parameters = new URLSearchParams(location.search);
 const cardChoice = document.getElementById("card");
+offerCards(cardChoice);
 if (parameters.has("card")) cardChoice.value = parameters.get("card");
 const captures = (parameters.get("capture") || "").split(",").filter(Boolean).map(Number);
 

@@ -11,6 +11,17 @@ const HEIGHT = 200;
 export const CARD_RATES = { both: 41160, gus: 41160, sb: 1193182 / 120, none: 0 };
 // The machine's numbering of the choices (host/sound_cards.h: Card).
 export const CARD_NUMBERS = { both: 0, gus: 1, sb: 2, none: 3 };
+const CARD_NAMES = {
+  both: "Gravis UltraSound (with a Sound Blaster fitted too)",
+  gus: "Gravis UltraSound alone",
+  sb: "Sound Blaster",
+  none: "none (silent, timing kept)",
+};
+
+// Fills a <select> with the cards, as the native programs' --card offers them.
+export function offerCards(select) {
+  for (const [value, name] of Object.entries(CARD_NAMES)) select.add(new Option(name, value));
+}
 
 // The DOS code page's first half is ASCII; the box and accent glyphs above it show as-is
 // where Latin-1 has them.

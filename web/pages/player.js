@@ -2,7 +2,7 @@
 // beside the page) is converted in the page when it is a ProTracker-style one and played on
 // the chosen card, with the position as play-module shows it, pause, stop and the sound effects
 // on the keys 1..4.
-import { Page, CARD_NUMBERS, CARD_RATES } from "./page.js";
+import { Page, CARD_NUMBERS, CARD_RATES, offerCards } from "./page.js";
 import FenwaldoPlayer from "./FenwaldoPlayer.js";
 
 const element = (id) => document.getElementById(id);
@@ -11,6 +11,7 @@ const page = new Page({
   status: element("status"),
 });
 window.fenwaldo = page;
+offerCards(element("card"));
 page.listenToKeys();
 page.state.position = null;
 page.paused = false;

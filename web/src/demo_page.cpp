@@ -2,40 +2,24 @@
 // page.js. The page calls run_demo once the user has chosen a card and pressed start.
 #include <emscripten.h>
 
-#include <fstream>
-#include <stdexcept>
-#include <vector>
 
 #include "demo/demo_main.h"
 #include "host/fenwaldo/run_audio.h"
 #include "host/fenwaldo/scene_watch.h"
 #include "host/sound_cards.h"
-#include "web/src/embedded_files.h"
 #include "web/src/page_front_end.h"
+#include "web/src/program_file.h"
 
 namespace {
 
 // The page's DOS current directory, in emscripten's memory file system.
 constexpr const char* DOS_DIRECTORY = "/dos";
 
-// The program file as the native build packs it: the executable's region (zeros here; the
-// program is the page's WebAssembly), then the tune at the offset the program was compiled
-// with.
-void write_program_file() {
-    std::filesystem::create_directories(DOS_DIRECTORY);
-    std::ofstream file(std::filesystem::path(DOS_DIRECTORY) / "FENWALDO.EXE", std::ios::binary);
-    const std::vector<char> region(FENWALDO_PROGRAM_REGION, 0);
-    const std::span<const uint8_t> tune = tune_module_file();
-    file.write(region.data(), std::streamsize(region.size()));
-    file.write(reinterpret_cast<const char*>(tune.data()), std::streamsize(tune.size()));
-    if (!file) throw std::runtime_error("cannot write the program file");
-}
-
 }  // namespace
 
 // `card`: 0 both (the UltraSound plays), 1 UltraSound, 2 Sound Blaster, 3 none, as Card.
 extern "C" EMSCRIPTEN_KEEPALIVE int run_demo(int card) {
-    write_program_file();
+    write_program_file(DOS_DIRECTORY);
     PageConsole output(false);
     PageConsole error(true);
     MachineConfig config;
@@ -51,9 +35,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int run_demo(int card) {
     SceneWatch scenes;
     RealTimeOptions options;
     // The playing card's own stream at its one rate, as in the native render's WAV.
-    options.audio = run_audio(machine).source;
+    const AudioSource audio = run_audio(machine).source;
+    options.audio = audio;
     options.on_frame = [&](const Frame& frame) { scenes.see(frame); };
     const int status = exit_code_for(run_real_time(machine, demo_main, page, options));
+    // With the sound made after the last retrace the stream is as long as the run, as the
+    // native render's.
+    std::vector<AudioBatch> rest;
+    audio(rest);
+    page.play(rest);
     page_finished(status, scenes.describe());
     return status;
 }

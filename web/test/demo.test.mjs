@@ -67,10 +67,14 @@ test("the whole demo in the page equals the native run, frames and sound", { tim
   // While the tune plays, the worklet consumes the card's 41,160 frames a second.
   await waitInPage(page, () => window.fenwaldo.state.frame >= 300, 30_000);
   const first = await page.evaluate(() => ({ ...window.fenwaldo.state.worklet, at: performance.now() }));
+  const busyBefore = (await page.metrics()).TaskDuration;
   await sleep(10_000);
   const second = await page.evaluate(() => ({ ...window.fenwaldo.state.worklet, at: performance.now() }));
+  const busy = (await page.metrics()).TaskDuration - busyBefore;
   const rate = ((second.consumed - first.consumed) * 1000) / (second.at - first.at);
-  console.log(`worklet: ${rate.toFixed(0)} frames a second, ${second.underruns} underruns`);
+  // The figures for a person: how busy the page's thread is while the demo plays.
+  console.log(`demo page: worklet consumed ${rate.toFixed(0)} frames a second, ` +
+    `${second.underruns} underruns; the page's thread busy ${((busy * 100000) / (second.at - first.at)).toFixed(1)} % of the time`);
   assert.ok(Math.abs(rate - 41160) < 41160 * 0.02, `the worklet consumed ${rate} frames a second`);
 
   await waitInPage(page, () => window.fenwaldo.state.frame >= 1950, 40_000);
