@@ -1,6 +1,8 @@
 #include "tools/modconv/finetune_resampling.h"
 
+#ifndef __EMSCRIPTEN__
 #include <soxr.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,37 @@ uint32_t even(double bytes) {
 }
 
 // `input` resampled so that `ratio` input samples become one output sample.
+#ifdef __EMSCRIPTEN__
+// libsoxr has no WebAssembly build; the web build's converter resamples with a Lanczos kernel
+// (three lobes, widened by the ratio when shrinking so nothing folds back), so a finetuned
+// sample converted in a page can differ slightly from mod2fen's.
+std::vector<float> resample(const std::vector<float>& input, double ratio, size_t wanted) {
+    constexpr double LOBES = 3;
+    const double pi = std::acos(-1.0);
+    const double scale = std::max(1.0, ratio);
+    const auto kernel = [&](double x) {
+        if (x == 0) return 1.0;
+        if (std::abs(x) >= LOBES) return 0.0;
+        return LOBES * std::sin(pi * x) * std::sin(pi * x / LOBES) / (pi * pi * x * x);
+    };
+    std::vector<float> output(wanted, 0.0f);
+    const auto size = ptrdiff_t(input.size());
+    for (size_t j = 0; j < wanted; ++j) {
+        const double centre = double(j) * ratio;
+        const auto first = ptrdiff_t(std::ceil(centre - LOBES * scale));
+        const auto last = ptrdiff_t(std::floor(centre + LOBES * scale));
+        double sum = 0;
+        double weights = 0;
+        for (ptrdiff_t k = first; k <= last; ++k) {
+            const double weight = kernel((double(k) - centre) / scale);
+            weights += weight;
+            if (k >= 0 && k < size) sum += weight * input[size_t(k)];
+        }
+        output[j] = weights != 0 ? float(sum / weights) : 0.0f;
+    }
+    return output;
+}
+#else
 std::vector<float> resample(const std::vector<float>& input, double ratio, size_t wanted) {
     std::vector<float> output(wanted + 64, 0.0f);
     size_t done = 0;
@@ -35,6 +68,7 @@ std::vector<float> resample(const std::vector<float>& input, double ratio, size_
     output.resize(wanted, 0.0f);  // anything soxr did not give is silence
     return output;
 }
+#endif
 
 std::vector<uint8_t> to_bytes(const std::vector<float>& values) {
     std::vector<uint8_t> bytes(values.size());

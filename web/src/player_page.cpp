@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,7 +23,6 @@
 #include "sound/drivers/gus_driver.h"
 #include "sound/drivers/mixer.h"
 #include "tools/modconv/any_module.h"
-#include "tools/modconv/file_bytes.h"
 #include "web/src/page_front_end.h"
 
 EM_JS(void, page_position,
@@ -36,8 +37,12 @@ namespace {
 constexpr const char* DOS_DIRECTORY = "/player";
 constexpr const char* DOS_MODULE_NAME = "TUNE.MOD";
 
-std::filesystem::path dos_file(std::string_view name) {
-    return std::filesystem::path(DOS_DIRECTORY) / name;
+// Puts a file into the machine's DOS directory, in the page's memory file system (written
+// directly: there is no other reader to see a half-written file).
+bool write_dos_file(std::string_view name, std::span<const uint8_t> bytes) {
+    std::ofstream file(std::filesystem::path(DOS_DIRECTORY) / name, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(file);
 }
 
 void say(const std::string& text) {
@@ -75,9 +80,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int stage_module(const uint8_t* bytes, int size,
         text << name << ": " << size << " bytes\n";
     }
     say(text.str());
-    std::string error;
-    if (!modconv::write_file_bytes(dos_file(DOS_MODULE_NAME).string(), *module, error)) {
-        say(std::string("cannot stage ") + name + ": " + error + "\n");
+    if (!write_dos_file(DOS_MODULE_NAME, *module)) {
+        say(std::string("cannot stage ") + name + "\n");
         return 1;
     }
     return 0;
@@ -102,10 +106,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int play_module(int card) {
     request.module_name = DOS_MODULE_NAME;
     request.on_row = report_position;
     if (cards.card != Card::None) {
-        const std::span<const uint8_t> effects = effect_sample_file();
-        std::string problem;
-        modconv::write_file_bytes(dos_file(EFFECT_SAMPLE_FILE.data()).string(),
-                                  std::vector<uint8_t>(effects.begin(), effects.end()), problem);
+        // Without the file the effects do not load, and the run says so.
+        write_dos_file(EFFECT_SAMPLE_FILE, effect_sample_file());
         for (size_t k = 0; k < EFFECT_SAMPLES.size() && k < PLAYER_EFFECTS; ++k) {
             request.effects.sample_offsets.push_back(EFFECT_SAMPLES[k].offset);
         }
