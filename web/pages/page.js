@@ -34,10 +34,21 @@ function dosText(bytes) {
 export class Page {
   constructor({ canvas, frame, console, status, captures = [] }) {
     // A page without a canvas (the player, whose program shows only text) keeps the console.
+    // The frame goes on a 320 x 200 canvas of its own (what tests read back), is enlarged by
+    // whole factors without smoothing, and then smoothed down to the 4:3 picture on the page,
+    // as the native window does: the 200 lines stretched to 240n stay even and sharp.
     this.canvas = canvas;
     this.frameBox = frame;
-    this.context = canvas?.getContext("2d", { alpha: false });
-    this.image = this.context?.createImageData(WIDTH, HEIGHT);
+    if (canvas) {
+      this.source = document.createElement("canvas");
+      this.source.width = WIDTH;
+      this.source.height = HEIGHT;
+      this.context = this.source.getContext("2d", { alpha: false });
+      this.image = this.context.createImageData(WIDTH, HEIGHT);
+      this.enlarged = document.createElement("canvas");
+      this.enlargedContext = this.enlarged.getContext("2d", { alpha: false });
+      this.screen = canvas.getContext("2d", { alpha: false });
+    }
     this.consoleElement = console;
     this.statusElement = status;
     this.keys = [];
@@ -69,8 +80,23 @@ export class Page {
       ? { width: screen.width, height: screen.height }
       : { width: Math.min(window.innerWidth - 32, 1280), height: window.innerHeight - 160 };
     const factor = Math.max(1, Math.floor(Math.min(box.width / 320, box.height / 240)));
+    this.canvas.width = 320 * factor;
+    this.canvas.height = 240 * factor;
     this.canvas.style.width = `${320 * factor}px`;
     this.canvas.style.height = `${240 * factor}px`;
+    this.enlarged.width = WIDTH * factor;
+    this.enlarged.height = HEIGHT * Math.ceil((factor * 240) / HEIGHT);
+    this.draw();
+  }
+
+  // The frame on the source canvas, enlarged and smoothed down onto the page's canvas.
+  draw() {
+    const e = this.enlargedContext;
+    e.imageSmoothingEnabled = false;
+    e.drawImage(this.source, 0, 0, this.enlarged.width, this.enlarged.height);
+    this.screen.imageSmoothingEnabled = true;
+    this.screen.imageSmoothingQuality = "high";
+    this.screen.drawImage(this.enlarged, 0, 0, this.canvas.width, this.canvas.height);
   }
 
   toggleFullscreen() {
@@ -78,13 +104,26 @@ export class Page {
     else this.frameBox.requestFullscreen().catch(() => {});
   }
 
-  // Keys go to the machine, but for F11 and Alt+Enter, which toggle fullscreen as in the
-  // native window.
+  // Saves the frame on show as fenwaldo-frame-N.png, as F12 does in the native window.
+  saveFrame() {
+    const link = document.createElement("a");
+    link.download = `fenwaldo-frame-${this.state.frame}.png`;
+    link.href = this.source.toDataURL("image/png");
+    link.click();
+  }
+
+  // Keys go to the machine, but for those the native window keeps: F11 and Alt+Enter toggle
+  // fullscreen, F12 saves the frame.
   listenToKeys(target = window) {
     const handle = (event, pressed) => {
       const enter = event.code === "Enter" || event.code === "NumpadEnter";
       if (event.code === "F11" || (enter && event.altKey)) {
         if (pressed && !event.repeat) this.toggleFullscreen();
+        event.preventDefault();
+        return;
+      }
+      if (event.code === "F12" && this.source) {
+        if (pressed && !event.repeat) this.saveFrame();
         event.preventDefault();
         return;
       }
@@ -121,6 +160,7 @@ export class Page {
       pixels[4 * i + 3] = 255;
     }
     this.context.putImageData(this.image, 0, 0);
+    this.draw();
     this.shown(number);
   }
 
@@ -129,6 +169,7 @@ export class Page {
     if (!this.context) return this.shown(number);
     this.context.fillStyle = "#000";
     this.context.fillRect(0, 0, WIDTH, HEIGHT);
+    this.draw();
     this.shown(number);
   }
 
