@@ -113,9 +113,16 @@ export class Page {
   }
 
   // Keys go to the machine, but for those the native window keeps: F11 and Alt+Enter toggle
-  // fullscreen, F12 saves the frame.
-  listenToKeys(target = window) {
+  // fullscreen, F12 saves the frame; and those `takeKey` (the page's own) takes on a press.
+  listenToKeys(takeKey = () => false, target = window) {
+    const taken = new Set();
     const handle = (event, pressed) => {
+      if (taken.has(event.code) || (pressed && takeKey(event))) {
+        if (pressed) taken.add(event.code);
+        else taken.delete(event.code);
+        event.preventDefault();
+        return;
+      }
       const enter = event.code === "Enter" || event.code === "NumpadEnter";
       if (event.code === "F11" || (enter && event.altKey)) {
         if (pressed && !event.repeat) this.toggleFullscreen();

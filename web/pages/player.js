@@ -1,7 +1,7 @@
 // The module player's page: a module dropped, picked or the demo's own tune (tune.mod, served
 // beside the page) is converted in the page when it is a ProTracker-style one and played on
-// the chosen card, with the position as play-module shows it, pause, stop and the sound effects
-// on the keys 1..4.
+// the chosen card, with the position as play-module shows it, pause, previous / next order
+// position, stop and the sound effects on the keys 1..4.
 import { Page, CARD_NUMBERS, CARD_RATES, offerCards } from "./page.js";
 import FenwaldoPlayer from "./FenwaldoPlayer.js";
 
@@ -12,10 +12,20 @@ const page = new Page({
 });
 window.fenwaldo = page;
 offerCards(element("card"));
-page.listenToKeys();
 page.state.position = null;
 page.paused = false;
 page.stopRequested = false;
+page.orderStep = 0; // order positions to move by, taken by the machine at its next frame
+
+// As in play-module's live view: Space pauses, Left / Right step the order position; other
+// keys (1..4 for the effects) go to the machine.
+const PLAYER_KEYS = { Space: "pause", ArrowLeft: "back", ArrowRight: "on" };
+page.listenToKeys((event) => {
+  const button = PLAYER_KEYS[event.code];
+  if (!button || !running || event.target.tagName === "INPUT") return false;
+  if (!event.repeat) element(button).click();
+  return true;
+});
 
 function elapsed(seconds) {
   const tenths = Math.floor(seconds * 10);
@@ -34,6 +44,7 @@ page.position = (order, songLength, row, pattern, seconds, playing, effects) => 
 let chosen = null; // { name, bytes }
 let machine = null;
 let running = false;
+
 
 function choose(name, bytes) {
   chosen = { name, bytes };
@@ -66,9 +77,11 @@ element("tune").addEventListener("click", async () => {
 
 element("pause").addEventListener("click", () => {
   page.paused = !page.paused;
-  element("pause").textContent = page.paused ? "Go on" : "Pause";
+  element("pause").textContent = page.paused ? "Go on (Space)" : "Pause (Space)";
   if (page.audio) page.audio.node.port.postMessage({ pause: page.paused });
 });
+element("back").addEventListener("click", () => --page.orderStep);
+element("on").addEventListener("click", () => ++page.orderStep);
 element("stop").addEventListener("click", () => {
   page.stopRequested = true;
 });
@@ -79,8 +92,7 @@ element("play").addEventListener("click", async () => {
   running = true;
   const card = element("card").value;
   for (const id of ["play", "card", "tune", "file"]) element(id).disabled = true;
-  element("pause").disabled = false;
-  element("stop").disabled = false;
+  for (const id of ["pause", "back", "on", "stop"]) element(id).disabled = false;
   page.state.status = null;
   page.paused = false;
   page.stopRequested = false;
@@ -105,7 +117,6 @@ element("play").addEventListener("click", async () => {
   }
   running = false;
   for (const id of ["play", "card", "tune", "file"]) element(id).disabled = false;
-  element("pause").disabled = true;
-  element("stop").disabled = true;
-  element("pause").textContent = "Pause";
+  for (const id of ["pause", "back", "on", "stop"]) element(id).disabled = true;
+  element("pause").textContent = "Pause (Space)";
 });

@@ -1,6 +1,7 @@
 // The module player's page: a module the user dropped or picked, converted in the page when it
 // is a ProTracker-style one, played on the emulated PC as play-module plays it, with its
-// position shown and the sound effects of NON.IFF on the keys 1..4.
+// position shown, pause, previous / next order position as play-module's keys have them, and
+// the sound effects of NON.IFF on the keys 1..4.
 //
 // The page first hands the file to stage_module (its bytes in the module's memory), then
 // calls play_module with the card; stop ends a run.
@@ -31,6 +32,12 @@ EM_JS(void, page_position,
           Module.page.position(order, song_length, row, pattern, seconds, Boolean(playing),
                                effects);
       });
+
+EM_JS(int, page_take_order_step, (), {
+    const step = Module.page.orderStep;
+    Module.page.orderStep = 0;
+    return step;
+});
 
 namespace {
 
@@ -102,8 +109,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int play_module(int card) {
     cards.card = Card(card);
     fit_cards(config, cards);
 
+    PlayerControl control;
     PlayerRequest request;
     request.module_name = DOS_MODULE_NAME;
+    request.control = &control;
     request.on_row = report_position;
     if (cards.card != Card::None) {
         // Without the file the effects do not load, and the run says so.
@@ -120,6 +129,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int play_module(int card) {
     PlayerStatus status;
     RealTimeOptions options;
     options.audio = run_audio(machine).source;
+    // The page's previous / next order position, taken by the program at its next interrupt.
+    options.on_frame = [&](const Frame&) { control.order_step += page_take_order_step(); };
     const Program program = [&](Pc& pc) { play_module_program(pc, request, status); };
     int result = exit_code_for(run_real_time(machine, program, page, options));
     report_position(status);

@@ -1,6 +1,6 @@
 // The module player's page in headless Chromium: the demo's tune and a ProTracker module
-// converted in the page play, their position advances, pause holds it, and the keys 1..4 ask
-// for the sound effects.
+// converted in the page play, their position advances, pause holds it, Left and Right step
+// the order position, and the keys 1..4 ask for the sound effects.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
@@ -63,7 +63,7 @@ async function startPlaying(page, card) {
   await waitInPage(page, () => window.fenwaldo.state.position?.playing && window.fenwaldo.state.position.seconds > 0.5, 20_000);
 }
 
-test("the player plays the demo's tune; its position advances, pause holds it, keys play effects", { timeout: 90_000 }, async () => {
+test("the player plays the demo's tune; its position advances, pause holds it, keys steer it", { timeout: 90_000 }, async () => {
   const errors = [];
   const page = await openPage(chromium.browser, `${server.address}player.html`, errors);
   await page.click("#tune");
@@ -77,7 +77,7 @@ test("the player plays the demo's tune; its position advances, pause holds it, k
   assert.ok(later.row !== before.row || later.order !== before.order, "the row stood still");
   assert.ok(later.songLength > 0);
 
-  await page.click("#pause");
+  await page.keyboard.press("Space");
   await sleep(300);
   const paused = await position(page);
   await sleep(1500);
@@ -88,6 +88,15 @@ test("the player plays the demo's tune; its position advances, pause holds it, k
   assert.ok((await position(page)).seconds > paused.seconds + 0.5, "it did not go on after the pause");
   await page.screenshot({ path: join(OUTPUT_DIR, "player-page.png") });
   assert.equal(underruns, 0, "the worklet ran dry before the pause");
+
+  // Right moves on to the next order position at the end of the row playing, as the
+  // native player's key does (a pattern of the tune lasts seconds, a row a tenth of one).
+  const stepped = await position(page);
+  await page.keyboard.press("ArrowRight");
+  await waitInPage(page, (order) => window.fenwaldo.state.position.order === order + 1, 2_000, stepped.order);
+  assert.ok((await position(page)).row < 16, "the next position started at its beginning");
+  await page.click("#back");
+  await waitInPage(page, (order) => window.fenwaldo.state.position.order === order, 2_000, stepped.order);
 
   // The keys 1..4 ask for the sound effects.
   await page.keyboard.down("Digit1");
