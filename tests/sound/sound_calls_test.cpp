@@ -119,7 +119,11 @@ TEST(CallsOnTheMachine, StartPublishesThePositionTheSongStartsAt) {
         uint16_t mode;
         uint8_t device;
     } cases[] = {{INIT_AUTO, DEVICE_GUS}, {INIT_NO_GUS, DEVICE_SB}, {INIT_SILENT, DEVICE_SILENT}};
-    for (const auto [mode, device] : cases) {
+    for (const auto& c : cases) {
+        // Plain copies: clang 14, the web build's compiler, cannot capture structured bindings
+        // in a lambda, which C++20 allows.
+        const uint16_t mode = c.mode;
+        const uint8_t device = c.device;
         std::ostringstream console;
         MachineConfig config;
         config.dos_directory = folder.path();

@@ -108,7 +108,8 @@ element("play").addEventListener("click", async () => {
   const size = chosen.bytes.length;
   const bytes = machine._malloc(size);
   machine.HEAPU8.set(chosen.bytes, bytes);
-  const staged = machine.ccall("stage_module", "number", ["number", "number", "string"], [bytes, size, chosen.name]);
+  const staged = machine.ccall("stage_module", "number", ["number", "number", "string", "number"],
+    [bytes, size, chosen.name, CARD_NUMBERS[card]]);
   machine._free(bytes);
   if (staged === 0) {
     await machine.ccall("play_module", "number", ["number"], [CARD_NUMBERS[card]], { async: true });

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string>
@@ -19,11 +20,11 @@
 #include "host/fenwaldo/run_audio.h"
 #include "host/play_module/effect_file.h"
 #include "host/play_module/module_player.h"
+#include "host/play_module/song_info.h"
 #include "host/sound_cards.h"
 #include "sound/core/sound_state.h"
 #include "sound/drivers/gus_driver.h"
 #include "sound/drivers/mixer.h"
-#include "tools/modconv/any_module.h"
 #include "web/src/page_front_end.h"
 
 EM_JS(void, page_position,
@@ -42,6 +43,7 @@ EM_JS(int, page_take_order_step, (), {
 namespace {
 
 constexpr const char* DOS_DIRECTORY = "/player";
+constexpr const char* UPLOAD_DIRECTORY = "/upload";
 constexpr const char* DOS_MODULE_NAME = "TUNE.MOD";
 
 // Puts a file into the machine's DOS directory, in the page's memory file system (written
@@ -65,29 +67,39 @@ void report_position(const PlayerStatus& status) {
 
 }  // namespace
 
-// Takes `size` bytes at `bytes` (the page's file, `name` for messages) as the module to play:
-// a module of the system's own format as it is, a ProTracker-style one converted, with what the
-// conversion changed printed. Returns 0, or 1 when it cannot be converted.
-extern "C" EMSCRIPTEN_KEEPALIVE int stage_module(const uint8_t* bytes, int size, const char* name) {
+// Takes `size` bytes at `bytes` (the page's file, `name` for messages) as the module to play
+// on `card` (as Card), as play-module stages a file: a module of the system's own format as it
+// is, a ProTracker-style one converted and fitted to the card's rules, with what the
+// conversion changed printed. Returns 0, or 1 when it cannot be played.
+extern "C" EMSCRIPTEN_KEEPALIVE int stage_module(const uint8_t* bytes, int size, const char* name,
+                                                 int card) {
+    std::filesystem::create_directories(UPLOAD_DIRECTORY);
     std::filesystem::create_directories(DOS_DIRECTORY);
-    modconv::ConversionReport report;
-    modconv::ModuleKind kind = modconv::ModuleKind::Unknown;
-    const auto module = modconv::module_in_native_format(std::vector<uint8_t>(bytes, bytes + size),
-                                                         report, {}, &kind);
-    if (!module) {
-        say(std::string(name) + ": " + report.error + "\n");
+    // Under its own name, which the messages show; the page's file name has no folders.
+    const std::filesystem::path file =
+        std::filesystem::path(UPLOAD_DIRECTORY) / std::filesystem::path(name).filename();
+    {
+        std::ofstream upload(file, std::ios::binary);
+        upload.write(reinterpret_cast<const char*>(bytes), size);
+    }
+    std::string error;
+    const modconv::Card fitted_to =
+        Card(card) == Card::SoundBlaster ? modconv::Card::SoundBlaster : modconv::Card::Gus;
+    const std::optional<SongInfo> song = read_song(file, error, fitted_to);
+    std::filesystem::remove(file);
+    if (!song) {
+        say(error + "\n");
         return 1;
     }
     std::ostringstream text;
-    if (kind == modconv::ModuleKind::Tracker) {
-        text << name << ": converted from a ProTracker-style module (" << report.source_format
-             << ")\n";
-        for (const std::string& line : report.approximation_lines()) text << "  " << line << '\n';
+    if (song->converted) {
+        text << name << ": converted from a ProTracker-style module (" << song->format << ")\n";
+        for (const std::string& line : song->conversion_notes) text << "  " << line << '\n';
     } else {
-        text << name << ": " << size << " bytes\n";
+        text << name << ": " << song->format << "\n";
     }
     say(text.str());
-    if (!write_dos_file(DOS_MODULE_NAME, *module)) {
+    if (!write_dos_file(DOS_MODULE_NAME, song->native_bytes)) {
         say(std::string("cannot stage ") + name + "\n");
         return 1;
     }
