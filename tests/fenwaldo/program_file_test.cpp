@@ -65,7 +65,12 @@ TEST(ProgramFile, InstalledItStillCarriesItsTuneAndStartsFromAnywhere) {
 
 TEST(FrontEnd, AnswersHelpAndBadOptions) {
     const std::string program = quoted(PROGRAM_FILE);
-    EXPECT_EQ(shell(program + " --help > /dev/null"), 0);
+    const CommandRun help = run_command(program + " --help");
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.output.find("0 done, 1 the input could not be used, 2 bad usage, 3 a run "
+                               "limit reached, 128+n stopped by signal n"),
+              std::string::npos)
+        << help.output;
     EXPECT_EQ(shell(program + " --version > /dev/null"), 0);
     const char* bad[] = {"--card awe32",
                          "--gus-memory 300",
@@ -177,6 +182,8 @@ TEST(FrontEnd, AMissingProgramFileIsAnErrorNamingTheFolder) {
               std::string::npos)
         << said;
     EXPECT_NE(said.find(empty.path().string()), std::string::npos) << said;
+    // The failed run leaves no audio.wav, not even a part of one under a temporary name.
+    EXPECT_TRUE(std::filesystem::is_empty(output.path() / "out"));
 }
 
 TEST(FrontEnd, RendersFramesAudioAndASummary) {

@@ -84,7 +84,11 @@ TEST_F(Mod2fenCli, MalformedInputGivesOneLine) {
 }
 
 TEST_F(Mod2fenCli, HelpAndUsage) {
-    EXPECT_EQ(run("--help").exit_code, 0);
+    const CommandRun help = run_command(std::string(MOD2FEN_PATH) + " --help");
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.output.find("0 done, 1 the input could not be used, 2 bad usage"),
+              std::string::npos)
+        << help.output;
     EXPECT_EQ(run("--version").exit_code, 0);
 }
 
