@@ -1,9 +1,14 @@
 #include "host/audio_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -82,7 +87,13 @@ AudioFile::AudioFile(const std::filesystem::path& path, const AudioFormat& forma
     info.samplerate = format.rate_hz;
     info.channels = format.channels;
     info.format = sndfile_format(*container, format.encoding);
-    file_ = sf_open(output_->temporary().c_str(), SFM_WRITE, &info);
+    // Opened without truncating (the temporary file is new and empty): on ext4 a truncation
+    // to zero makes the close wait for the whole file's blocks to be allocated, a flush that
+    // costs a long render more than writing it did.
+    const int descriptor = open(output_->temporary().c_str(), O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        throw std::runtime_error("cannot create " + path.string() + ": " + std::strerror(errno));
+    file_ = sf_open_fd(descriptor, SFM_WRITE, &info, SF_TRUE);  // closes it, whatever happens
     if (file_ == nullptr) {
         throw std::runtime_error("cannot create " + path.string() + ": " + sf_strerror(nullptr));
     }

@@ -37,6 +37,9 @@ void GamePort::write(uint16_t, uint8_t) {
 }
 
 uint8_t GamePort::read(uint16_t) {
+    // Nothing plugged in: every axis reads as running and no button as closed. Programs poll
+    // the port in counting loops, so this answer is worth having at once.
+    if (!attached_[0] && !attached_[1]) return 0xFF;
     uint8_t value = 0;
     for (int axis = 0; axis < 4; ++axis) {
         bool stick_there = attached_[axis / 2];

@@ -10,6 +10,7 @@
 
 #include "platform/gf1_registers.h"
 #include "platform/gf1_voice.h"
+#include "platform/zeroed_memory.h"
 
 using namespace gf1;
 
@@ -57,7 +58,7 @@ struct Gf1::Impl {
     uint32_t memory_size;
     // The byte after the last mirrors the first: the chip reads the byte after an address round
     // the top. The mix's wide loads may read a few more, which stay zero.
-    std::vector<uint8_t> memory = std::vector<uint8_t>(DRAM_SIZE + 1 + MIX_READ_SLACK, 0);
+    ZeroedArray<uint8_t> memory{DRAM_SIZE + 1 + MIX_READ_SLACK};
     std::array<Gf1Voice, MAX_VOICES> voices{};
 
     // --- Port and register state.

@@ -9,13 +9,13 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/port_device.h"
+#include "platform/zeroed_memory.h"
 
 class IoBus {
   public:
-    IoBus() : devices_(0x10000, nullptr) {}
+    IoBus() : devices_(0x10000) {}
 
     // Routes `count` ports from `first` on to `device`, replacing any earlier claim.
     void claim(uint16_t first, uint16_t count, PortDevice& device);
@@ -41,6 +41,6 @@ class IoBus {
     uint64_t unclaimed_accesses() const { return unclaimed_; }
 
   private:
-    std::vector<PortDevice*> devices_;
+    ZeroedArray<PortDevice*> devices_;  // all nullptr at first
     uint64_t unclaimed_ = 0;
 };

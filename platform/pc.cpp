@@ -16,7 +16,7 @@ void Pc::copy_to_memory(uint16_t segment, uint16_t offset, const void* source, s
     const auto* bytes = static_cast<const uint8_t*>(source);
     uint32_t start = linear(segment, offset);
     if (offset + count <= 0x10000 && start + count <= MEMORY_SIZE) {
-        std::copy(bytes, bytes + count, memory_.begin() + start);
+        std::copy(bytes, bytes + count, memory_.data() + start);
         return;
     }
     for (size_t i = 0; i < count; ++i) poke8(segment, uint16_t(offset + i), bytes[i]);
@@ -27,7 +27,7 @@ void Pc::copy_from_memory(uint16_t segment, uint16_t offset, void* destination,
     auto* bytes = static_cast<uint8_t*>(destination);
     uint32_t start = linear(segment, offset);
     if (offset + count <= 0x10000 && start + count <= MEMORY_SIZE) {
-        std::copy(memory_.begin() + start, memory_.begin() + start + count, bytes);
+        std::copy(memory_.data() + start, memory_.data() + start + count, bytes);
         return;
     }
     for (size_t i = 0; i < count; ++i) bytes[i] = peek8(segment, uint16_t(offset + i));
@@ -36,7 +36,7 @@ void Pc::copy_from_memory(uint16_t segment, uint16_t offset, void* destination,
 void Pc::fill_memory(uint16_t segment, uint16_t offset, uint8_t value, size_t count) {
     uint32_t start = linear(segment, offset);
     if (offset + count <= 0x10000 && start + count <= MEMORY_SIZE) {
-        std::fill(memory_.begin() + start, memory_.begin() + start + count, value);
+        std::fill(memory_.data() + start, memory_.data() + start + count, value);
         return;
     }
     for (size_t i = 0; i < count; ++i) poke8(segment, uint16_t(offset + i), value);

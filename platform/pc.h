@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/zeroed_memory.h"
+
 // A real-mode far address, as an interrupt vector holds it.
 struct FarPtr {
     uint16_t offset = 0;
@@ -50,7 +52,7 @@ class Pc {
   public:
     static constexpr uint32_t MEMORY_SIZE = 1u << 20;
 
-    Pc() : memory_(MEMORY_SIZE, 0) {}
+    Pc() : memory_(MEMORY_SIZE) {}
     virtual ~Pc() = default;
     Pc(const Pc&) = delete;
     Pc& operator=(const Pc&) = delete;
@@ -132,5 +134,5 @@ class Pc {
     const uint8_t* memory() const { return memory_.data(); }
 
   private:
-    std::vector<uint8_t> memory_;
+    ZeroedArray<uint8_t> memory_;
 };
