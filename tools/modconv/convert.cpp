@@ -1,6 +1,7 @@
 #include "tools/modconv/convert.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "tools/modconv/cell_conversion.h"
@@ -9,6 +10,8 @@
 #include "tools/modconv/loop_unrolling.h"
 #include "tools/modconv/mod_reader.h"
 #include "tools/modconv/module_writer.h"
+#include "tools/modconv/sample_tuning.h"
+#include "tools/modconv/tracker_row.h"
 
 namespace modconv {
 
@@ -91,19 +94,27 @@ NativeModule convert_tracker_module(const TrackerModule& module, ConversionRepor
     pitch_factors.fill(1.0);
     if (options.fit_effects) {
         unroll_last_row_loops(in, report);
-        uint32_t resampled = 0;
+        const std::array<double, 31> tuning = tuning_corrections(in, options.card);
+        uint32_t finetuned = 0, retuned = 0;
         for (int k = 0; k < in.sample_count; ++k) {
             TrackerSample& s = in.samples[static_cast<size_t>(k)];
-            if ((s.finetune & 0x0F) == 0) continue;
-            ResampledSample r = resample_for_finetune(s);
+            const int finetune = signed_finetune(s.finetune);
+            const double pitch = std::pow(2.0, finetune / 96.0) * tuning[static_cast<size_t>(k)];
+            if (finetune == 0 && pitch == 1.0) continue;
+            ResampledSample r = resample_sample(s, pitch);
             s = std::move(r.sample);
             pitch_factors[static_cast<size_t>(k)] = r.pitch_factor;
-            ++resampled;
+            if (finetune != 0) ++finetuned;
+            if (tuning[static_cast<size_t>(k)] != 1.0) ++retuned;
         }
-        if (resampled != 0) {
-            report.note(std::to_string(resampled) +
-                        (resampled == 1 ? " finetuned sample" : " finetuned samples") +
+        if (finetuned != 0) {
+            report.note(std::to_string(finetuned) +
+                        (finetuned == 1 ? " finetuned sample" : " finetuned samples") +
                         " resampled to its pitch");
+        }
+        if (retuned != 0) {
+            report.fitted(std::to_string(retuned) + (retuned == 1 ? " sample" : " samples") +
+                          " resampled by what the card's note tables miss on its notes");
         }
     }
     NativeModule out;

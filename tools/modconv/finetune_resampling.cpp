@@ -60,7 +60,8 @@ std::vector<float> resample(const std::vector<float>& input, double ratio, size_
     std::vector<float> output(wanted + 64, 0.0f);
     size_t done = 0;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    quality.passband_end = 0.995;
     const soxr_error_t error =
         soxr_oneshot(ratio, 1.0, 1, input.data(), input.size(), nullptr, output.data(),
                      output.size(), &done, &io, &quality, nullptr);
