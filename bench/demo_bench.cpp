@@ -153,15 +153,15 @@ void rgb_png_default_frame(benchmark::State& state) {
     const auto frame = wave_scene_frame();
     const TemporaryFolder folder("demo-bench");
     const std::string path = (folder.path() / "frame.png").string();
-    auto image = std::make_unique<RgbImage>();
+    RgbImage image;
     for (auto _ : state) {
-        frame_to_rgb(*frame, *image);
+        frame_to_rgb(*frame, image);
         png_image png{};
         png.version = PNG_IMAGE_VERSION;
-        png.width = FRAME_WIDTH;
-        png.height = FRAME_HEIGHT;
+        png.width = png_uint_32(image.width);
+        png.height = png_uint_32(image.height);
         png.format = PNG_FORMAT_RGB;
-        png_image_write_to_file(&png, path.c_str(), 0, image->data(), FRAME_WIDTH * 3, nullptr);
+        png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), image.width * 3, nullptr);
         png_image_free(&png);
     }
 }

@@ -1,17 +1,14 @@
-// What a viewer sees of a frame: mode 0x13 pixels through the 6-bit DAC, as 8-bit RGB.
-// Other modes (the text mode the program starts and ends in) show as black: console text goes
-// to the host's standard output instead.
+// What a viewer sees of a frame: its screen picture (platform/screen_picture.h) through the
+// 6-bit DAC, as 8-bit colour. Mode 0x13 is 320 x 200, text mode 640 x 400; both fill a 4:3
+// monitor, so their pixels are not square.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <span>
+#include <vector>
 
 #include "platform/machine.h"
+#include "platform/screen_picture.h"
 
-constexpr int FRAME_WIDTH = 320;
-constexpr int FRAME_HEIGHT = 200;
-constexpr int FRAME_PIXELS = FRAME_WIDTH * FRAME_HEIGHT;
 constexpr uint8_t GRAPHICS_MODE = 0x13;
 
 // A 6-bit DAC component at full 8-bit range: 0 stays 0, 63 becomes 255.
@@ -20,13 +17,23 @@ constexpr uint8_t dac_to_8bit(uint8_t component) {
     return uint8_t((component << 2) | (component >> 4));
 }
 
-using RgbImage = std::array<uint8_t, FRAME_PIXELS * 3>;
-
 // Rows top to bottom, R, G, B per pixel.
-void frame_to_rgb(const Frame& frame, RgbImage& image);
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+    friend bool operator==(const RgbImage&, const RgbImage&) = default;
+};
 
 // One 0xAARRGGBB word per pixel with alpha 0xFF, for a window's texture.
-void frame_to_argb(const Frame& frame, std::span<uint32_t, FRAME_PIXELS> pixels);
+struct ArgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+};
+
+void frame_to_rgb(const Frame& frame, RgbImage& image);
+void frame_to_argb(const Frame& frame, ArgbImage& image);
 
 // A 64-bit digest (FNV-1a) of the RGB image, for golden checks and determinism tests.
 uint64_t frame_digest(const Frame& frame);

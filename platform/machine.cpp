@@ -37,7 +37,7 @@ struct Machine::Impl {
           vga(machine),
           keyboard(config.key_script),
           bios(machine),
-          text_console(machine),
+          text_console(machine, vga),
           arena(machine, DosProcess::FIRST_MCB, DosProcess::ARENA_END),
           process(machine, arena, config.environment, config.program_path),
           files(config.dos_directory) {

@@ -1,7 +1,6 @@
 #include "platform/text_console.h"
 
 #include "platform/bios.h"
-#include "platform/vga.h"
 
 namespace {
 constexpr uint16_t CURSOR = 0x50;
@@ -18,6 +17,7 @@ uint8_t TextConsole::row() const {
 void TextConsole::set_cursor(uint8_t column, uint8_t row) {
     memory_.poke8(Bios::DATA_SEGMENT, CURSOR, column);
     memory_.poke8(Bios::DATA_SEGMENT, CURSOR + 1, row);
+    vga_.set_cursor(uint16_t(row * COLUMNS + column));
 }
 
 void TextConsole::scroll_up() {

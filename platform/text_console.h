@@ -4,19 +4,21 @@
 // Memory: B800:0000, 80 x 25 character and attribute pairs; the cursor (column, row) at
 // 0040:0050. Carriage return, line feed, backspace and bell act as on the teletype; any other
 // byte is shown at the cursor, keeping the attribute there. Past the last row the screen
-// scrolls up and the new row is blank in light grey on black.
+// scrolls up and the new row is blank in light grey on black. The VGA's cursor follows the
+// teletype's, as the BIOS programs it.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/pc.h"
+#include "platform/vga.h"
 
 class TextConsole {
   public:
     static constexpr uint16_t COLUMNS = 80;
     static constexpr uint16_t ROWS = 25;
 
-    explicit TextConsole(Pc& memory) : memory_(memory) {}
+    TextConsole(Pc& memory, Vga& vga) : memory_(memory), vga_(vga) {}
 
     void put(uint8_t ch);
     // A mode set puts the cursor home.
@@ -30,4 +32,5 @@ class TextConsole {
     void scroll_up();
 
     Pc& memory_;
+    Vga& vga_;
 };

@@ -41,6 +41,7 @@ void Vga::capture(Frame& frame) const {
     memory_.copy_from_memory(GRAPHICS_SEGMENT, 0, frame.pixels.data(), frame.pixels.size());
     memory_.copy_from_memory(TEXT_SEGMENT, 0, frame.text.data(), frame.text.size());
     frame.palette = dac_;
+    frame.cursor = cursor_;
 }
 
 uint8_t Vga::read(uint16_t port) {

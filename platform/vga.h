@@ -56,6 +56,9 @@ class Vga : public PortDevice {
     void set_mode(uint8_t mode);
     uint8_t mode() const { return mode_; }
     const DacPalette& dac() const { return dac_; }
+    // The CRT controller's cursor location (registers 0Eh and 0Fh), a cell number, which the
+    // BIOS teletype keeps where it writes next.
+    void set_cursor(uint16_t cell) { cursor_ = cell; }
     void capture(Frame& frame) const;
 
     uint8_t read(uint16_t port) override;
@@ -76,4 +79,5 @@ class Vga : public PortDevice {
     uint8_t read_component_ = 0;
     bool reading_ = false;
     uint8_t pel_mask_ = 0xFF;
+    uint16_t cursor_ = 0;
 };

@@ -1,7 +1,7 @@
-// embed_assets OUTPUT.cpp NAME=FILE ...
+// embed_assets OUTPUT.cpp HEADER NAME=FILE ...
 //
 // Writes a C++ source that defines each NAME as a std::array of FILE's bytes. The arrays are
-// declared in demo/image_areas.h, so a file of the wrong size fails to compile.
+// declared in HEADER (demo/image_areas.h, say), so a file of the wrong size fails to compile.
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -10,15 +10,14 @@
 #include "tools/asset_file.h"
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: embed_assets OUTPUT.cpp NAME=FILE ...\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: embed_assets OUTPUT.cpp HEADER NAME=FILE ...\n");
         return 2;
     }
     try {
-        std::string text =
-            "// Made by tools/embed_assets from assets/; do not edit.\n"
-            "#include \"demo/image_areas.h\"\n";
-        for (int i = 2; i < argc; ++i) {
+        std::string text = "// Made by tools/embed_assets from assets/; do not edit.\n#include \"" +
+                           std::string(argv[2]) + "\"\n";
+        for (int i = 3; i < argc; ++i) {
             std::string argument = argv[i];
             size_t equals = argument.find('=');
             if (equals == std::string::npos)

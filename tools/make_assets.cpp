@@ -1,13 +1,15 @@
 // make_assets SOURCE_DIR OUTPUT_DIR
 //
-// Makes every asset of the program file from the readable sources in SOURCE_DIR (font.txt,
-// tune.txt) and from the generators here, and writes them to OUTPUT_DIR. The same sources give
-// the same bytes on every run; assets/ holds the committed result.
+// Makes every asset of the program file and the emulated PC from the readable sources in
+// SOURCE_DIR (font.txt, vga_font.txt, tune.txt) and from the generators here, and writes them to
+// OUTPUT_DIR. The same sources give the same bytes on every run; assets/ holds the committed
+// result.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 
 #include "tools/asset_file.h"
+#include "tools/character_set.h"
 #include "tools/floor_tile.h"
 #include "tools/font_sheet.h"
 #include "tools/glow.h"
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
         write_file(output / "trail.pal", make_trail_palette());
         write_file(output / "font.raw",
                    make_font_sheet(parse_font_art(read_text_file(source / "font.txt"))));
+        write_file(output / "vga_font.raw",
+                   make_character_set(read_text_file(source / "vga_font.txt")));
         write_file(output / "floor.raw", make_floor_texture());
         write_file(output / "floor.pal", make_floor_palette());
         write_file(output / "path_table.raw", make_path_table());

@@ -55,10 +55,25 @@ SdlWindow::SdlWindow(const WindowOptions& options) : integer_scaling_(options.in
     // No vertical sync: the runner paces frames to the machine's 70 Hz itself.
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) fail("cannot draw in the window");
+    fit_frame_texture(GRAPHICS_WIDTH, GRAPHICS_HEIGHT);
+}
+
+void SdlWindow::fit_frame_texture(int width, int height) {
+    if (frame_texture_ != nullptr) {
+        int texture_width = 0;
+        int texture_height = 0;
+        SDL_QueryTexture(frame_texture_, nullptr, nullptr, &texture_width, &texture_height);
+        if (texture_width == width && texture_height == height) return;
+        SDL_DestroyTexture(frame_texture_);
+    }
     frame_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STREAMING, FRAME_WIDTH, FRAME_HEIGHT);
+                                       SDL_TEXTUREACCESS_STREAMING, width, height);
     if (frame_texture_ == nullptr) fail("cannot make the frame texture");
     SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest);
+}
+
+void SdlWindow::set_title(const std::string& title) {
+    SDL_SetWindowTitle(window_, title.c_str());
 }
 
 SdlWindow::~SdlWindow() {
@@ -84,8 +99,9 @@ void SdlWindow::toggle_fullscreen() {
 }
 
 void SdlWindow::present(const Frame& frame) {
-    frame_to_argb(frame, pixels_);
-    SDL_UpdateTexture(frame_texture_, nullptr, pixels_.data(), FRAME_WIDTH * 4);
+    frame_to_argb(frame, image_);
+    fit_frame_texture(image_.width, image_.height);
+    SDL_UpdateTexture(frame_texture_, nullptr, image_.argb.data(), image_.width * 4);
 
     int width = 0;
     int height = 0;
@@ -104,9 +120,11 @@ void SdlWindow::present(const Frame& frame) {
 // nearest pixels; the final step to the picture is then a slight linear reduction. Falls back
 // to the frame itself where the renderer cannot draw into textures.
 SDL_Texture* SdlWindow::enlarged(const PictureRect& rect) {
-    const int width = FRAME_WIDTH * std::max(ceil_div(rect.width, FRAME_WIDTH), 1);
-    const int height = FRAME_HEIGHT * std::max(ceil_div(rect.height, FRAME_HEIGHT), 1);
-    if ((width == FRAME_WIDTH && height == FRAME_HEIGHT) || !SDL_RenderTargetSupported(renderer_)) {
+    const int frame_width = image_.width;
+    const int frame_height = image_.height;
+    const int width = frame_width * std::max(ceil_div(rect.width, frame_width), 1);
+    const int height = frame_height * std::max(ceil_div(rect.height, frame_height), 1);
+    if ((width == frame_width && height == frame_height) || !SDL_RenderTargetSupported(renderer_)) {
         return frame_texture_;
     }
     if (enlarged_texture_ == nullptr || width != enlarged_width_ || height != enlarged_height_) {

@@ -28,7 +28,7 @@ std::vector<uint8_t> read_rgb(const std::filesystem::path& path) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
-    if (png.width != FRAME_WIDTH || png.height != FRAME_HEIGHT) {
+    if (png.width != GRAPHICS_WIDTH || png.height != GRAPHICS_HEIGHT) {
         png_image_free(&png);
         return {};
     }
@@ -69,8 +69,8 @@ TEST(ReadmePictures, AreTheFramesTheReadmeNames) {
         ASSERT_TRUE(frame) << "the run never showed the frame";
         const std::vector<uint8_t> picture =
             read_rgb(std::filesystem::path(FENWALDO_SOURCE_DIR) / "docs" / (pictures[i] + ".png"));
-        ASSERT_EQ(picture.size(), frame->size()) << "not a 320x200 PNG";
-        EXPECT_TRUE(std::equal(picture.begin(), picture.end(), frame->begin()))
+        ASSERT_EQ(picture.size(), frame->rgb.size()) << "not a 320x200 PNG";
+        EXPECT_TRUE(picture == frame->rgb)
             << "differs from the frame: cmake --build build --target regenerate-docs-pictures";
     }
 }

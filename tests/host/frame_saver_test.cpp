@@ -26,7 +26,7 @@ std::unique_ptr<Frame> numbered_frame(int k) {
     frame->video_mode = GRAPHICS_MODE;
     for (size_t i = 0; i < frame->palette.size(); ++i) frame->palette[i] = uint8_t((i + k) % 64);
     for (size_t i = 0; i < frame->pixels.size(); ++i)
-        frame->pixels[i] = uint8_t(i / FRAME_WIDTH * k + i % 7);
+        frame->pixels[i] = uint8_t(i / GRAPHICS_WIDTH * k + i % 7);
     return frame;
 }
 

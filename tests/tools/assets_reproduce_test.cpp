@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "tools/asset_file.h"
+#include "tools/character_set.h"
 #include "tools/floor_tile.h"
 #include "tools/font_sheet.h"
 #include "tools/glow.h"
@@ -26,6 +27,8 @@ TEST(Assets, TheCommittedFilesAreWhatTheToolsMake) {
         {"trail.pal", make_trail_palette},
         {"font.raw",
          [] { return make_font_sheet(parse_font_art(read_text_file(ASSETS / "font.txt"))); }},
+        {"vga_font.raw",
+         [] { return make_character_set(read_text_file(ASSETS / "vga_font.txt")); }},
         {"floor.raw", make_floor_texture},
         {"floor.pal", make_floor_palette},
         {"path_table.raw", make_path_table},
