@@ -29,8 +29,12 @@ struct HeadlessOptions {
     std::function<void(const AudioBatch& batch)> on_audio;
     // Ends the run with STATUS_FRAME_LIMIT after this many frames; 0 for no limit.
     uint64_t max_frames = 0;
+    // Frames that follow the program's end (see wait_after_end in run.h), so its last screen is
+    // seen; they go to `on_frame` and the audio goes on. Within `max_frames`.
+    uint64_t end_screen_frames = 0;
 };
 
-// Returns the run's status: the program's exit code, the status a frame sink ended it with, or
-// STATUS_SIGNAL + n when signal n asked to stop (stop_signals.h).
+// Returns the run's status: the program's exit code, the status a frame sink ended it with (also
+// during the frames after the end), or STATUS_SIGNAL + n when signal n asked to stop
+// (stop_signals.h).
 int run_headless(Machine& machine, const Program& program, const HeadlessOptions& options = {});

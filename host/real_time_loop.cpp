@@ -49,8 +49,9 @@ int run_real_time(Machine& machine, const Program& program, RealTimeFrontEnd& fr
     Pacer pacer(front_end);
     std::vector<AudioBatch> sound;
     FrameLimit limit(options.max_frames);
+    bool ended = false;
 
-    return run_with_frame_sink(machine, program, [&](const Frame& frame) {
+    const auto step = [&](const Frame& frame) {
         if (options.on_frame) options.on_frame(frame);
         front_end.present(frame);
         front_end.take_input();
@@ -59,7 +60,12 @@ int run_real_time(Machine& machine, const Program& program, RealTimeFrontEnd& fr
             options.audio(sound);
             front_end.play(sound);
         }
-        limit.count();
+        if (!ended) limit.count();
         pacer.wait_for(frame.time);
-    });
+    };
+    const int status = run_with_frame_sink(machine, program, step);
+    if (!options.hold_end_screen || !program_ended(status)) return status;
+    ended = true;
+    front_end.program_ended(status);
+    return wait_after_end(machine, step);
 }

@@ -30,6 +30,9 @@ class RealTimeFrontEnd {
     virtual void play(const std::vector<AudioBatch>& sound) = 0;
     // Returns at `moment` of the wall clock, or soon after.
     virtual void wait_until(std::chrono::steady_clock::time_point moment) = 0;
+    // With RealTimeOptions::hold_end_screen: the program has ended with `status` and its last
+    // screen stays on until take_input() ends the run (with `status`, as a rule).
+    virtual void program_ended(int status) { (void)status; }
 };
 
 struct RealTimeOptions {
@@ -39,6 +42,9 @@ struct RealTimeOptions {
     std::function<void(const Frame&)> on_frame;
     // Ends the run with STATUS_FRAME_LIMIT after this many frames; 0 for no limit.
     uint64_t max_frames = 0;
+    // After the program ends the machine runs on (wait_after_end in run.h) and the loop goes on
+    // showing its screen, until the front end's input ends the run.
+    bool hold_end_screen = false;
 };
 
 // Returns the run's status: the program's exit code, or the status a frame sink or the front

@@ -45,6 +45,11 @@ class FrameLimit {
     uint64_t frames_ = 0;
 };
 
+// True for a run's status that is the program's own DOS exit code.
+constexpr bool program_ended(int status) {
+    return status >= 0 && status <= 0xFF;
+}
+
 // Runs `program` with `sink` called at the start of every vertical retrace, and returns its
 // status. A sink refers to its runner's locals, so it is taken off the machine however the
 // run ends.
@@ -56,4 +61,17 @@ inline int run_with_frame_sink(Machine& machine, const Program& program,
     } scope{machine};
     machine.on_frame(std::move(sink));
     return machine.run(program);
+}
+
+// After a program has ended: the machine runs on with nothing running, as DOS waits for the next
+// command, so the screen stays as the program left it (the cursor blinks where it was left).
+// `sink` is called at every retrace and ends the wait by throwing ProgramExit; returns that
+// status.
+inline int wait_after_end(Machine& machine, std::function<void(const Frame&)> sink) {
+    return run_with_frame_sink(
+        machine,
+        [](Pc& pc) {
+            for (;;) pc.idle();
+        },
+        std::move(sink));
 }

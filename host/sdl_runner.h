@@ -4,7 +4,8 @@
 // feeds the host's keys to the keyboard port as set-1 scan codes (and a game controller to the
 // game port, when the machine has one), queues the audio produced so far, and sleeps until the
 // wall clock catches up with the machine's virtual clock. Alt+Enter and F11 toggle fullscreen.
-// Closing the window ends the run with STATUS_WINDOW_CLOSED.
+// Closing the window ends the run with STATUS_WINDOW_CLOSED. SdlOptions::ended_title keeps the
+// window open on the last screen once the program has ended.
 //
 //     Machine machine(config);
 //     SdlOptions options;
@@ -57,6 +58,10 @@ struct SdlOptions {
     // Called with every fresh key press the window does not take itself; returning true keeps
     // that key (its press and its release) from the machine. For a front end's own keys.
     std::function<bool(SDL_Scancode key)> take_key;
+    // When set, the window stays on the program's last screen after it ends, with this title,
+    // until a key is pressed or the window is closed (see wait_after_end in run.h); the run's
+    // status is still the program's. Empty: the run ends with the program.
+    std::string ended_title;
 };
 
 // Returns the run's status: the program's exit code, STATUS_WINDOW_CLOSED, STATUS_SIGNAL + n

@@ -73,6 +73,9 @@ ParsedOptions parse_options(int argc, char** argv) {
                    "(default: the folder that holds this program)")
         ->option_text("DIR");
     app.add_flag("--fullscreen", options.fullscreen, "Start the window in fullscreen");
+    app.add_flag("--exit-at-end", options.exit_at_end,
+                 "Close the window when the program ends, instead of showing its last screen "
+                 "until a key is pressed");
     app.add_option("--scale", options.scale, "Start the window at 320n x 240n pixels")
         ->check(whole_number_in(1, 16, "times 320 x 240"))
         ->option_text("N");

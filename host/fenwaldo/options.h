@@ -32,7 +32,12 @@ struct DemoOptions {
     std::optional<std::filesystem::path> dos_directory;
     bool fullscreen = false;
     int scale = 0;
+    bool exit_at_end = false;  // the window closes with the program instead of waiting for a key
 };
+
+// After the program ends, a headless run goes on this many frames (two seconds), so its last
+// screen, the closing line, is seen in the frames and the video.
+constexpr uint64_t END_SCREEN_FRAMES = 140;
 
 struct ParsedOptions {
     std::optional<DemoOptions> options;  // empty when the program should end at once

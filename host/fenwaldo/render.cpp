@@ -78,6 +78,7 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
     std::set<uint64_t> unsaved = options.frames.numbers;
 
     HeadlessOptions headless;
+    headless.end_screen_frames = END_SCREEN_FRAMES;
     headless.audio = audio.source;
     headless.on_audio = [&](const AudioBatch& batch) { wav.write(batch.frames); };
     headless.on_frame = [&](const Frame& frame) {

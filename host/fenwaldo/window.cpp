@@ -22,6 +22,8 @@ int run_in_window(const DemoOptions& options, const MachineConfig& config) {
     SdlOptions sdl;
     sdl.window.fullscreen = options.fullscreen;
     sdl.window.scale = options.scale;
+    if (!options.exit_at_end)
+        sdl.ended_title = "Fenwaldo: the program has ended (press a key to close)";
     sdl.audio = machine_audio(machine);  // with both cards fitted the UltraSound, which plays
     sdl.on_frame = [&](const Frame& frame) { *last_frame = frame; };
     sdl.take_key = [&](SDL_Scancode key) {

@@ -112,7 +112,11 @@ struct SdlFrontEnd final : RealTimeFrontEnd {
         if (!window) return;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT) throw ProgramExit{STATUS_WINDOW_CLOSED};
+            if (event.type == SDL_QUIT)
+                throw ProgramExit{ended_status.value_or(STATUS_WINDOW_CLOSED)};
+            // Once the program has ended, a fresh key press closes the window.
+            if (ended_status && event.type == SDL_KEYDOWN && event.key.repeat == 0)
+                throw ProgramExit{*ended_status};
             if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) keys->handle(event.key);
             if (controllers) controllers->handle(event);
         }
@@ -126,10 +130,17 @@ struct SdlFrontEnd final : RealTimeFrontEnd {
         std::this_thread::sleep_until(moment);
     }
 
+    void program_ended(int status) override {
+        ended_status = status;
+        window->set_title(ended_title);
+    }
+
     std::optional<SdlWindow>& window;
     std::optional<KeyInput>& keys;
     std::optional<GameControllers>& controllers;
     SdlAudio* audio;
+    std::string ended_title;
+    std::optional<int> ended_status;  // set once the program has ended
 };
 
 int run_sdl_window(Machine& machine, const Program& program, const SdlOptions& options) {
@@ -150,6 +161,8 @@ int run_sdl_window(Machine& machine, const Program& program, const SdlOptions& o
     real_time.audio = options.audio;
     real_time.on_frame = options.on_frame;
     real_time.max_frames = options.max_frames;
+    real_time.hold_end_screen = window && !options.ended_title.empty();
+    front_end.ended_title = options.ended_title;
     return run_real_time(machine, program, front_end, real_time);
 }
 

@@ -32,7 +32,7 @@ class SdlWindow {
     SDL_Window* window_ = nullptr;
     SDL_Rect windowed_{};  // the window's place and size outside fullscreen
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* frame_texture_ = nullptr;  // the size of the frame's picture
+    SDL_Texture* frame_texture_ = nullptr;     // the size of the frame's picture
     SDL_Texture* enlarged_texture_ = nullptr;  // the frame at whole factors, when it helps
     int enlarged_width_ = 0;
     int enlarged_height_ = 0;

@@ -27,6 +27,7 @@ DemoRun run_demo(const DemoSetup& setup) {
         run.frames.push_back({frame.number, frame.time, frame.video_mode, frame_digest(frame)});
         if (setup.on_frame) setup.on_frame(frame);
     };
+    options.end_screen_frames = setup.end_screen_frames;
     options.max_frames = 70 * 600;  // a tune that never ends fails the test instead of hanging
     run.status = run_headless(machine, demo_main, options);
     run.scenes = scenes.changes();

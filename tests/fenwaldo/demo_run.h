@@ -36,6 +36,8 @@ struct DemoSetup {
     std::vector<KeyEvent> keys;
     // Called with every frame, for checks that need the picture itself.
     std::function<void(const Frame&)> on_frame;
+    // Frames after the program's end, as the front end's headless runs have them.
+    uint64_t end_screen_frames = 0;
 };
 
 MachineConfig demo_machine_config(const DemoSetup& setup);

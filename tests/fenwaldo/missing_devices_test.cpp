@@ -39,9 +39,10 @@ Ran run_front_end(const std::string& environment, const std::string& arguments) 
 }
 
 TEST(MissingDevices, WithoutASoundDeviceTheDemoPlaysSilentlyAndSaysSo) {
-    // Escape held from the start: one frame of each scene, then the closing.
+    // Escape held from the start: one frame of each scene, then the closing; the window closes
+    // with the program.
     const Ran ran = run_front_end("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-sound-device",
-                                  "--keys esc-down@0");
+                                  "--keys esc-down@0 --exit-at-end");
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_NE(ran.err.find("Running without sound"), std::string::npos) << ran.err;
     EXPECT_NE(ran.out.find("THe FeN WaLDo koDeD iN 3 HouRS..."), std::string::npos) << ran.out;
@@ -51,7 +52,7 @@ TEST(MissingDevices, WithoutASoundDeviceTheDemoPlaysSilentlyAndSaysSo) {
 // largest scale that fits, 3 (960 x 720), and says so.
 TEST(MissingDevices, AScaleLargerThanTheDisplayFitsTheWindowToIt) {
     const Ran ran = run_front_end("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy",
-                                  "--scale 16 --keys esc-down@0");
+                                  "--scale 16 --keys esc-down@0 --exit-at-end");
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_NE(ran.err.find("--scale 16 would make a window of 5120 x 3840, larger than the "
                            "display's 1024 x 768: it opens at scale 3."),
@@ -67,7 +68,8 @@ TEST(MissingDevices, LibrariesDoNotSpeakBeforeTheProgram) {
         const char* arguments;
         const char* said;
     } hosts[] = {
-        {"SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa ALSA_CARD=no-such-card", "--keys esc-down@0",
+        {"SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa ALSA_CARD=no-such-card",
+         "--keys esc-down@0 --exit-at-end",
          "Running without sound: no sound device could be opened"},
         {"-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR", "",
          "Fenwaldo: there is no display to open a window on."},

@@ -21,7 +21,8 @@ struct BarsRun {
     std::string console;
 };
 
-BarsRun run_bars(std::vector<KeyEvent> keys, uint64_t max_frames = 0) {
+BarsRun run_bars(std::vector<KeyEvent> keys, uint64_t max_frames = 0,
+                 uint64_t end_screen_frames = 0) {
     std::ostringstream console;
     MachineConfig config;
     config.key_script = std::move(keys);
@@ -34,6 +35,7 @@ BarsRun run_bars(std::vector<KeyEvent> keys, uint64_t max_frames = 0) {
         run.digests.push_back(frame_digest(frame));
     };
     options.max_frames = max_frames;
+    options.end_screen_frames = end_screen_frames;
     run.status = run_headless(machine, colour_bars_main, options);
     run.console = console.str();
     return run;
@@ -70,6 +72,21 @@ TEST(HeadlessRunner, FrameLimitEndsARunThatWouldGoOn) {
     EXPECT_EQ(run.status, STATUS_FRAME_LIMIT);
     EXPECT_EQ(run.frame_numbers.size(), 12u);
     EXPECT_EQ(exit_code_for(run.status), 0);
+}
+
+TEST(HeadlessRunner, EndScreenFramesFollowTheProgramsEndAndKeepItsStatus) {
+    // The bars end at the retrace after the Escape at 30, in text mode.
+    const BarsRun run = run_bars({{30, ESCAPE, KeyEvent::Kind::Press}}, 0, 10);
+    EXPECT_EQ(run.status, COLOUR_BARS_EXIT_CODE);
+    ASSERT_EQ(run.frame_numbers.size(), 31u + 10u);
+    for (size_t i = 0; i < run.frame_numbers.size(); ++i) EXPECT_EQ(run.frame_numbers[i], i);
+    // The screen stays as the program left it apart from the blinking cursor: two pictures.
+    const std::set<uint64_t> end_pictures(run.digests.end() - 10, run.digests.end());
+    EXPECT_EQ(end_pictures.size(), 2u);
+
+    const BarsRun limited = run_bars({{30, ESCAPE, KeyEvent::Kind::Press}}, 35, 10);
+    EXPECT_EQ(limited.status, STATUS_FRAME_LIMIT);
+    EXPECT_EQ(limited.frame_numbers.size(), 35u);
 }
 
 TEST(HeadlessRunner, HandsOverTheAudioOfEveryFrameAndTheRest) {

@@ -102,4 +102,40 @@ TEST_F(SdlRunner, ClosingTheWindowEndsTheRunAtOnce) {
     EXPECT_EQ(frames, 3);
 }
 
+// After the program's end the window stays on its last screen, titled so, until a key or the
+// window's closing; either way the status is the program's.
+TEST_F(SdlRunner, WithAnEndedTitleTheWindowWaitsForAKeyAfterTheProgramsEnd) {
+    const std::pair<const char*, void (*)()> endings[] = {
+        {"a key", [] { push_key(SDL_SCANCODE_A, true); }},
+        {"closing",
+         [] {
+             SDL_Event quit{};
+             quit.type = SDL_QUIT;
+             SDL_PushEvent(&quit);
+         }},
+    };
+    for (const auto& [name, end] : endings) {
+        config.key_script = {{20, 0x01, KeyEvent::Kind::Press}};  // the bars end at frame 20
+        Machine machine(config);
+        options.ended_title = "Bars: the program has ended";
+        std::vector<uint8_t> modes;
+        std::string title;
+        options.on_frame = [&](const Frame& frame) {
+            modes.push_back(frame.video_mode);
+            if (modes.size() == 31) {
+                for (Uint32 id = 1; id < 16 && title.empty(); ++id) {
+                    if (SDL_Window* window = SDL_GetWindowFromID(id))
+                        title = SDL_GetWindowTitle(window);
+                }
+                end();
+            }
+        };
+        EXPECT_EQ(run_sdl(machine, colour_bars_main, options), COLOUR_BARS_EXIT_CODE) << name;
+        ASSERT_EQ(modes.size(), 31u) << name;
+        EXPECT_EQ(modes[19], 0x13) << name;
+        EXPECT_EQ(modes[30], 3) << name << ": the text screen the program left";
+        EXPECT_EQ(title, options.ended_title) << name;
+    }
+}
+
 }  // namespace
