@@ -188,6 +188,10 @@ void play_module_program(Pc& pc, const PlayerRequest& request, PlayerStatus& sta
         if (request.watch_levels) watch_levels(sound, status);
         if (stop_at_row_end && s.row_countdown == 0) break;
         if (request.max_interrupts != 0 && status.interrupts >= request.max_interrupts) break;
+        if (request.limit_interrupts != 0 && status.interrupts >= request.limit_interrupts) {
+            status.limit_reached = true;
+            break;
+        }
     }
     sound_shutdown(sound, 0);
     status.playing = false;

@@ -32,7 +32,10 @@ struct PlayerRequest {
     std::string module_name = "TUNE.MOD";  // 8.3, in the DOS current directory
     uint32_t max_orders = 0;               // order positions to play; 0 = until it would repeat
     uint64_t max_interrupts = 0;           // timer interrupts to play; 0 = no bound
-    bool repeat = false;                   // play on when the song would start over
+    // A run limit, whatever else is asked: the run ends after this many timer interrupts with
+    // PlayerStatus::limit_reached set; 0 = none.
+    uint64_t limit_interrupts = 0;
+    bool repeat = false;  // play on when the song would start over
     // The host's steering; null for none. The program takes `order_step` and sets it to 0.
     PlayerControl* control = nullptr;
     // Keep PlayerStatus::level up to date (on the UltraSound that reads the voices' state).
@@ -57,6 +60,7 @@ struct PlayerStatus {
     uint64_t interrupts = 0;          // timer interrupts since sound_start
     uint16_t effect_load_result = 0;  // the first failing LoadResult of sound_load_sample
     uint32_t effects_requested = 0;   // effect requests written into the slots
+    bool limit_reached = false;       // the run ended at PlayerRequest::limit_interrupts
     // The row the tune is playing: the position published before the last row was read.
     uint16_t order_playing = 0;
     uint16_t row_playing = 0;

@@ -92,11 +92,13 @@ PlayerRequest request_for(const PlayModuleOptions& options) {
     PlayerRequest request;
     request.module_name = DOS_MODULE_NAME;
     request.max_orders = options.orders;
-    if (options.seconds) {
+    const auto interrupts_in = [&](double seconds) {
         const double interrupts =
-            *options.seconds * PIT_CLOCK_HZ / timer_divisor(has_gus(options.cards.card));
-        request.max_interrupts = std::max<uint64_t>(1, uint64_t(std::llround(interrupts)));
-    }
+            seconds * PIT_CLOCK_HZ / timer_divisor(has_gus(options.cards.card));
+        return std::max<uint64_t>(1, uint64_t(std::llround(interrupts)));
+    };
+    if (options.seconds) request.max_interrupts = interrupts_in(*options.seconds);
+    if (options.render) request.limit_interrupts = interrupts_in(options.render_limit_seconds);
     return request;
 }
 
@@ -334,6 +336,13 @@ PlayResult play_file(const PlayModuleOptions& options, std::ostream& out, std::o
         if (options.render) err << "; " << options.render->string() << " was not written";
         err << '\n';
         return {exit_code_for(result), {}};
+    }
+    if (status.limit_reached) {
+        err << "play-module: stopped at the render limit, " << options.render_limit_seconds
+            << " seconds of the tune (" << status.orders_started
+            << (status.orders_started == 1 ? " order position" : " order positions") << "); "
+            << options.render->string() << " holds them\n";
+        return {EXIT_RUN_LIMIT, {}};
     }
     if (result == PLAYER_LOAD_FAILED && status.load_result != LOAD_OK) {
         err << "play-module: " << name << ": the module did not load (load code "

@@ -41,6 +41,9 @@ struct PlayModuleOptions {
     LiveView* view = nullptr;
     size_t file_number = 1;  // in the playlist, for the view
     size_t file_count = 1;
+    // A render ends after this much of the tune whatever --orders asks (status 3), well inside
+    // the virtual clock's range of about 170 hours.
+    double render_limit_seconds = PLAY_MODULE_MAX_SECONDS;
 };
 
 struct PlayResult {
@@ -51,7 +54,8 @@ struct PlayResult {
 // The DOS console goes to `out`; errors and the progress bar to `err`. Returns the process's
 // exit status (exit_status.h): 0 after playing, 1 when the module or the effects cannot be
 // used or the output cannot be written, 2 when the options or the host's card settings do not
-// fit together, 128 + n when signal n stopped the run (stop_signals.h). A render that does
+// fit together, 3 when a render reached its limit (the file is kept), 128 + n when signal n
+// stopped the run (stop_signals.h). A render that does
 // not end well leaves no file. play_file also says whether a key of the live view ended it.
 PlayResult play_file(const PlayModuleOptions& options, std::ostream& out, std::ostream& err);
 int play_module(const PlayModuleOptions& options, std::ostream& out, std::ostream& err);

@@ -163,6 +163,20 @@ TEST_F(PlayModuleTest, ATimeIsPlayedOutEvenWhenTheSongJumpsToItself) {
     EXPECT_EQ(read_wav(*options.render).samples.size(), size_t(49'716 - 1));
 }
 
+// A render that asks for more than its limit stops there with status 3 and keeps what it
+// made: 2 s of the tune, 2 x 1,193,182 / 120 = 19,886.4, rounded to 19,886 interrupts.
+TEST_F(PlayModuleTest, ARenderStopsAtItsLimitAndKeepsTheFile) {
+    PlayModuleOptions options = render(two_patterns());
+    options.orders = 1000;
+    options.render_limit_seconds = 2;
+    EXPECT_EQ(run(options), 3);
+    EXPECT_NE(err.str().find("stopped at the render limit, 2 seconds of the tune (1 order "
+                             "position)"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(read_wav(*options.render).samples.size(), size_t(19'886 - 1));
+}
+
 TEST_F(PlayModuleTest, AJumpBackIsARepeatButAPatternLoopIsNot) {
     // Pattern 0 plays rows 0..1 twice (E60, E61); pattern 2 jumps back to order 1 from its
     // last row, which ends the run after order position 2.
