@@ -298,9 +298,10 @@ PlayResult play_file(const PlayModuleOptions& options, std::ostream& out, std::o
         err << "play-module: " << error.what() << '\n';
         return {EXIT_BAD_USAGE, {}};
     }
-    if (options.render) {
+    // A folder that is missing or cannot be written is said now (standard output needs none).
+    if (options.render && audio_container(*options.render) != AudioContainer::WavStream) {
         try {
-            const OutputFile probe(*options.render);  // a folder that is missing is said now
+            const OutputFile probe(*options.render);
         } catch (const std::runtime_error& error) {
             err << "play-module: " << error.what() << '\n';
             return {EXIT_BAD_INPUT, {}};

@@ -105,6 +105,18 @@ TEST_F(PlayModuleCli, VersionAndHelpSayTheExitStatuses) {
     EXPECT_NE(help.find("going round the song as often as needed"), std::string::npos) << help;
 }
 
+// A render to standard output needs no folder at all: run from a working folder that is gone,
+// it still streams the WAV (the 44-byte header and a second of samples).
+TEST_F(PlayModuleCli, AStreamRenderNeedsNoFolder) {
+    const std::filesystem::path gone = folder_.path() / "gone";
+    std::filesystem::create_directory(gone);
+    const CommandRun r =
+        run_command("cd " + quoted(gone) + " && rmdir " + quoted(gone) + " && " + PLAY_MODULE_PATH +
+                    " " + quoted(tune_) + " --seconds 1 --render - 2>/dev/null | wc -c");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_GT(std::stoul(r.output), 44u + 40'000u) << r.output;
+}
+
 // A render stopped by a signal exits 128 + n and leaves neither its WAV (nor a temporary
 // name of it) nor the player's temporary folder.
 TEST_F(PlayModuleCli, ASignalStopsARenderAndLeavesNothing) {
