@@ -94,6 +94,34 @@ TEST_F(Mod2fenCli, HelpAndUsage) {
 
 // Usage errors are status 2 and files that cannot be used status 1, each in one line naming
 // what is wrong; the input is never touched and no output appears.
+// A 102 slide from C-2 is 1 a tick on the UltraSound (see effect_fitting_test.cpp); the pan
+// commands are the UltraSound's only, and --stereo-separation 0 leaves them out.
+TEST_F(Mod2fenCli, FitsForTheCardItIsTold) {
+    TrackerModule m = test::make_module(4, 1);
+    test::set_sample(m, 1, 2000, 64, 0, 2000);
+    m.cell(0, 0, 0) = test::cell(1, test::PERIOD_C2);
+    m.cell(0, 1, 0) = test::cell(0, 0, 0x1, 0x02);
+    write("in.mod", write_tracker_module(m));
+    const auto cell = [&](const char* file, int row) {
+        std::string error;
+        const auto bytes = read_file_bytes(path(file), error);
+        const size_t at = 1084 + 16 * size_t(row);
+        return bytes ? std::vector<uint8_t>(bytes->begin() + at, bytes->begin() + at + 4)
+                     : std::vector<uint8_t>{};
+    };
+    EXPECT_EQ(run(path("in.mod") + " " + path("gus.fen")).exit_code, 0);
+    EXPECT_EQ(cell("gus.fen", 1), (std::vector<uint8_t>{0, 0xFF, 1, 1}));
+    EXPECT_EQ(cell("gus.fen", 0), (std::vector<uint8_t>{1, 47, 8, 0x40}));
+    EXPECT_EQ(run("--card sb " + path("in.mod") + " " + path("sb.fen")).exit_code, 0);
+    EXPECT_EQ(cell("sb.fen", 0), (std::vector<uint8_t>{1, 47, 0, 0}));
+    EXPECT_EQ(run("--stereo-separation 0 " + path("in.mod") + " " + path("mono.fen")).exit_code, 0);
+    EXPECT_EQ(cell("mono.fen", 0), (std::vector<uint8_t>{1, 47, 0, 0}));
+
+    EXPECT_EQ(run("--card pas " + path("in.mod") + " " + path("x.fen")).exit_code, 2);
+    EXPECT_EQ(run("--stereo-separation 101 " + path("in.mod") + " " + path("x.fen")).exit_code, 2);
+    EXPECT_FALSE(std::filesystem::exists(path("x.fen")));
+}
+
 TEST_F(Mod2fenCli, RefusesBadUsageAndFilesItCannotUse) {
     const std::vector<uint8_t> module = module_with_slide_up();
     write("in.mod", module);
