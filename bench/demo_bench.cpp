@@ -77,9 +77,7 @@ void floor_frame(benchmark::State& state) {
     for (auto _ : state) {
         p.state.scroll_y = uint16_t((p.state.scroll_y - 1) & TILE_MASK);
         p.state.scroll_x = uint16_t((p.state.scroll_x + 1) & TILE_MASK);
-        p.FrameBuffer.fill(0);
-        shift_texture(p);
-        draw_floor(p);
+        draw_floor_frame(p);
         for (size_t line = 1; line < 6; ++line) draw_text_line(p, TEXT_LINES[line]);  // all five
         benchmark::DoNotOptimize(p.FrameBuffer.data());
         benchmark::ClobberMemory();

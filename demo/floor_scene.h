@@ -17,3 +17,7 @@ void build_row_table(Presentation& p);
 void shift_texture(Presentation& p);
 // Fills FrameBuffer rows 41..199, each with one TextureWorkBuffer row repeated across.
 void draw_floor(Presentation& p);
+// One frame of the floor before its text: the rows above the horizon cleared, the texture
+// shifted, the floor drawn. The whole of FrameBuffer is written, as after a clear, but only
+// the sky is cleared: the floor covers the rest.
+void draw_floor_frame(Presentation& p);

@@ -20,7 +20,8 @@ void blend_sprite_max(Presentation& p) {
     }
 }
 
-void decay_frame(Presentation& p) {
-    // Written without a branch so the whole frame goes through in wide steps.
-    for (uint8_t& pixel : p.FrameBuffer) pixel = uint8_t(pixel - (pixel != 0));
+// Written as a subtraction that stops at 0, which compilers turn into one saturating vector
+// instruction per 16 or 32 pixels; built for AVX2 too, taken where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void decay_frame(Presentation& p) {
+    for (uint8_t& pixel : p.FrameBuffer) pixel = uint8_t(pixel > 0 ? pixel - 1 : 0);
 }

@@ -76,9 +76,7 @@ void run_floor_scene(Presentation& p, const SoundState& song) {
         wait_vertical_retrace(p);
         p.state.scroll_y = uint16_t((p.state.scroll_y - 1) & TILE_MASK);
         p.state.scroll_x = uint16_t((p.state.scroll_x + 1) & TILE_MASK);
-        clear_frame_buffer(p);
-        shift_texture(p);
-        draw_floor(p);
+        draw_floor_frame(p);
         copy_song_position(p, song);
         if (p.state.text_latch == 1) p.state.shown_row = TEXT_ROW_LATCHED;
         draw_floor_text(p);

@@ -1,5 +1,9 @@
 #include "demo/wave_scene.h"
 
+#include <array>
+#include <cstring>
+#include <memory>
+
 #include "demo/image_areas.h"
 
 int8_t wave_value(uint16_t index) {
@@ -26,20 +30,98 @@ uint32_t stretch_row_step(uint16_t a) {
     return (n << 16) / span;
 }
 
-void stretch_row(const uint8_t* source, uint8_t* target, uint16_t a) {
-    const uint32_t row_step = stretch_row_step(a);
-    // The accumulator starts at 320 + 2a, not at 0: that nudges about 1.7 % of the samples
-    // to the next column, and the picture is drawn as it was always drawn.
-    uint32_t position = SCREEN_WIDTH + 2u * a;
+namespace {
+
+constexpr int GROUP = 16;  // pixels drawn from one 16-byte read of the row
+constexpr int GROUPS = SCREEN_WIDTH / GROUP;
+static_assert(SCREEN_WIDTH % GROUP == 0);
+
+// Where each pixel of a row starting at column a samples, worked out once for every a: per group
+// of 16 pixels the first column it reads, and each pixel's column from there. A step below one
+// column per pixel keeps a group's 16 columns within 16 bytes of its first.
+struct RowColumns {
+    std::array<uint16_t, GROUPS> group_start;
+    std::array<uint8_t, SCREEN_WIDTH> offset;
+};
+
+const std::array<RowColumns, SCREEN_WIDTH>& row_columns() {
+    static const auto table = [] {
+        auto rows = std::make_unique<std::array<RowColumns, SCREEN_WIDTH>>();
+        for (uint16_t a = 0; a < SCREEN_WIDTH; ++a) {
+            const uint32_t row_step = stretch_row_step(a);
+            // The accumulator starts at 320 + 2a, not at 0: that nudges about 1.7 % of the
+            // samples to the next column, and the picture is drawn as it was always drawn.
+            const uint32_t start = SCREEN_WIDTH + 2u * a;
+            RowColumns& row = (*rows)[a];
+            for (int x = 0; x < SCREEN_WIDTH; ++x) {
+                const auto column = uint16_t((start + uint32_t(x) * row_step) >> 16);
+                if (x % GROUP == 0) row.group_start[size_t(x / GROUP)] = column;
+                row.offset[size_t(x)] = uint8_t(column - row.group_start[size_t(x / GROUP)]);
+            }
+        }
+        return rows;
+    }();
+    return *table;
+}
+
+bool reads_inside_row(uint16_t a, uint16_t group_start) {
+    return a + group_start + GROUP <= SCREEN_WIDTH;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+typedef char Bytes16 __attribute__((vector_size(16)));
+
+// One byte shuffle (SSSE3) per 16 pixels: the group's 16 bytes, picked by the offsets.
+__attribute__((target("ssse3"))) void stretch_row_shuffled(const uint8_t* source, uint8_t* target,
+                                                           uint16_t a) {
+    const RowColumns& row = row_columns()[a];
     source += a;
-    // Four pixels per pass, each from the pass's own start, so the reads do not wait on one
-    // another; the positions are the accumulator's, exactly.
-    const uint32_t step2 = 2 * row_step, step3 = 3 * row_step, step4 = 4 * row_step;
-    for (int x = 0; x < SCREEN_WIDTH; x += 4) {
-        target[x] = source[position >> 16];
-        target[x + 1] = source[(position + row_step) >> 16];
-        target[x + 2] = source[(position + step2) >> 16];
-        target[x + 3] = source[(position + step3) >> 16];
-        position += step4;
+    for (int g = 0; g < GROUPS; ++g) {
+        const uint8_t* from = source + row.group_start[size_t(g)];
+        const uint8_t* offsets = row.offset.data() + g * GROUP;
+        if (!reads_inside_row(a, row.group_start[size_t(g)])) {
+            for (int k = 0; k < GROUP; ++k) target[g * GROUP + k] = from[offsets[k]];
+            continue;
+        }
+        Bytes16 bytes, picks;
+        std::memcpy(&bytes, from, sizeof bytes);
+        std::memcpy(&picks, offsets, sizeof picks);
+        const Bytes16 pixels = __builtin_ia32_pshufb128(bytes, picks);
+        std::memcpy(target + g * GROUP, &pixels, sizeof pixels);
     }
+}
+
+bool has_shuffle() {
+    return __builtin_cpu_supports("ssse3");
+}
+#else
+void stretch_row_shuffled(const uint8_t* source, uint8_t* target, uint16_t a) {
+    stretch_row_plain(source, target, a);
+}
+
+bool has_shuffle() {
+    return false;
+}
+#endif
+
+}  // namespace
+
+void stretch_row_plain(const uint8_t* source, uint8_t* target, uint16_t a) {
+    const RowColumns& row = row_columns()[a];
+    source += a;
+    for (int x = 0; x < SCREEN_WIDTH; ++x)
+        target[x] = source[row.group_start[size_t(x / GROUP)] + row.offset[size_t(x)]];
+}
+
+void stretch_row_fast(const uint8_t* source, uint8_t* target, uint16_t a) {
+    stretch_row_shuffled(source, target, a);
+}
+
+bool stretch_row_fast_available() {
+    return has_shuffle();
+}
+
+void stretch_row(const uint8_t* source, uint8_t* target, uint16_t a) {
+    static const bool fast = has_shuffle();
+    fast ? stretch_row_shuffled(source, target, a) : stretch_row_plain(source, target, a);
 }

@@ -19,5 +19,11 @@ void draw_stretched_row(Presentation& p, uint16_t y, uint16_t a);
 // floor((320 - a) * 65,536 / (320 + 2a)).
 uint32_t stretch_row_step(uint16_t a);
 // The 320 samples of one row: target[x] = source[a + (position >> 16)], the position starting
-// at 320 + 2a and growing by stretch_row_step(a).
+// at 320 + 2a and growing by stretch_row_step(a). `a` below 320; the reads stay within the
+// source row's 320 bytes.
 void stretch_row(const uint8_t* source, uint8_t* target, uint16_t a);
+// The two ways stretch_row chooses between, once, by the processor: pixel by pixel, and 16
+// pixels from one byte shuffle where the processor has one (SSSE3); the plain way elsewhere.
+void stretch_row_plain(const uint8_t* source, uint8_t* target, uint16_t a);
+void stretch_row_fast(const uint8_t* source, uint8_t* target, uint16_t a);
+bool stretch_row_fast_available();

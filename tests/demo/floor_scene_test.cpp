@@ -57,6 +57,23 @@ TEST_F(FloorScene, BottomRowShowsBufferRow95AndTheHorizonRow77) {
     }
 }
 
+// A floor frame drawn over whatever the last frame left is the frame drawn over a cleared
+// buffer: the sky cleared, every other row the floor's.
+TEST_F(FloorScene, AFloorFrameIsTheFloorOverAClearedBuffer) {
+    for (const uint16_t limit : {FLOOR_ROW_LIMIT, uint16_t(100), uint16_t(1)}) {
+        p.state.floor_row_limit = limit;
+        p.state.scroll_x = 18;
+        p.state.scroll_y = 127;
+        p.FrameBuffer.fill(0);
+        shift_texture(p);
+        draw_floor(p);
+        const auto expected = p.FrameBuffer;
+        p.FrameBuffer.fill(0x55);
+        draw_floor_frame(p);
+        EXPECT_TRUE(p.FrameBuffer == expected) << "row limit " << limit;
+    }
+}
+
 TEST_F(FloorScene, DrawFloorLeavesRowsAboveTheHorizonAlone) {
     p.FrameBuffer.fill(0xEE);
     shift_texture(p);

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "demo/image_areas.h"
 #include "tests/support/fake_pc.h"
@@ -12,17 +14,19 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 
+using StretchRow = void (*)(const uint8_t*, uint8_t*, uint16_t);
+
 // The picture columns one stretched row samples, read through two source rows whose bytes
 // hold the low and the high byte of their own column numbers.
-std::array<int, 320> sampled_columns(uint16_t a) {
+std::array<int, 320> sampled_columns(uint16_t a, StretchRow stretch = &stretch_row) {
     std::array<uint8_t, 320> low{}, high{};
     for (int i = 0; i < 320; ++i) {
         low[size_t(i)] = uint8_t(i);
         high[size_t(i)] = uint8_t(i >> 8);
     }
     std::array<uint8_t, 320> low_out{}, high_out{};
-    stretch_row(low.data(), low_out.data(), a);
-    stretch_row(high.data(), high_out.data(), a);
+    stretch(low.data(), low_out.data(), a);
+    stretch(high.data(), high_out.data(), a);
     std::array<int, 320> columns{};
     for (size_t x = 0; x < 320; ++x) columns[x] = low_out[x] | high_out[x] << 8;
     return columns;
@@ -73,6 +77,23 @@ TEST(StretchedRow, TheAccumulatorStartsAt320Plus2a) {
     double share = 100.0 * moved / pairs;
     EXPECT_GT(share, 1.5);
     EXPECT_LT(share, 1.9);
+}
+
+// Both ways stretch_row can take sample the columns of the accumulator's formula, for every
+// start column a row can have (9..264) and beyond.
+TEST(StretchedRow, ThePlainAndTheShuffledWaySampleTheFormulasColumns) {
+    std::vector<std::pair<const char*, StretchRow>> ways = {{"plain", &stretch_row_plain}};
+    if (stretch_row_fast_available()) ways.emplace_back("shuffled", &stretch_row_fast);
+    for (const auto& [name, way] : ways) {
+        for (uint16_t a = 0; a < 320; ++a) {
+            const auto columns = sampled_columns(a, way);
+            const uint32_t step = stretch_row_step(a);
+            for (uint32_t x = 0; x < 320; ++x) {
+                ASSERT_EQ(columns[x], a + int((320 + 2u * a + x * step) >> 16))
+                    << name << ", a = " << a << ", x = " << x;
+            }
+        }
+    }
 }
 
 TEST(StretchedRow, EveryStartColumnReadsInsideItsRow) {
