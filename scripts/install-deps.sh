@@ -17,8 +17,12 @@ PACKAGES=(
     libsndfile1-dev
     libncurses-dev
     nlohmann-json3-dev
+    libimgui-dev
     tmux
     sox
+    xvfb
+    xauth
+    imagemagick
     clang
     libclang-rt-14-dev
     libsoxr-dev

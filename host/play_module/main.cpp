@@ -1,10 +1,11 @@
 // play-module FILE... [--render out.wav|.flac|.ogg|-] [--card both|gus|sb|none]
 //                     [--gus-memory KB] [--orders N | --seconds S] [--mute LIST | --solo LIST]
-//                     [--repeat] [--shuffle] [--effects] [--fx "1@2.5s,..."]
+//                     [--repeat] [--shuffle] [--window] [--effects] [--fx "1@2.5s,..."]
 // play-module --info [--json] FILE...
 #include <unistd.h>
 
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -14,8 +15,10 @@
 
 #include "host/play_module/module_info.h"
 #include "host/play_module/play_module.h"
+#include "host/play_module/player_window_part.h"
 #include "host/play_module/playlist.h"
 #include "host/play_module/terminal_view.h"
+#include "host/sdl_runner.h"
 #include "host/stop_signals.h"
 #include "tools/cli/command_line.h"
 #include "tools/cli/exit_status.h"
@@ -66,6 +69,9 @@ int main(int argc, char** argv) {
         ->excludes(mute_option);
     app.add_flag("--repeat", options.repeat,
                  "play each song again and again, its own loop points honoured, until stopped");
+    bool window = false;
+    app.add_flag("--window", window,
+                 "show the live view in a window, with an oscilloscope per channel");
     bool shuffle = false;
     app.add_flag("--shuffle", shuffle, "play the files in a random order");
     app.add_flag("--effects", options.effects,
@@ -96,6 +102,10 @@ int main(int argc, char** argv) {
                   << (mute.empty() ? solo : mute) << ": " << error.what() << '\n';
         return EXIT_BAD_USAGE;
     }
+    if (options.render && window) {
+        std::cerr << "play-module: --render writes a file and shows nothing; not with --window\n";
+        return EXIT_BAD_USAGE;
+    }
     if (options.render && files.size() > 1) {
         std::cerr << "play-module: --render writes the sound of one file; " << files.size()
                   << " were named\n";
@@ -110,6 +120,16 @@ int main(int argc, char** argv) {
     const bool terminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
     options.live_line = isatty(options.render ? STDERR_FILENO : STDOUT_FILENO) != 0;
     try {
+        if (window) {
+            if (!display_available()) {
+                std::cerr << "play-module: there is no display to open a window on; without "
+                             "--window it plays in the terminal\n";
+                return EXIT_BAD_INPUT;
+            }
+            const std::unique_ptr<LiveView> view = open_player_window("play-module");
+            options.view = view.get();
+            return play_playlist(files, options, std::cout, std::cerr);
+        }
         if (options.render || !terminal) return play_playlist(files, options, std::cout, std::cerr);
         // The view owns the terminal: what the player says goes there once the view is closed.
         std::ostringstream said;

@@ -9,6 +9,7 @@
 #include "sound/core/sound.h"
 #include "sound/drivers/gus_card.h"
 #include "sound/drivers/gus_voice.h"
+#include "sound/drivers/mixer.h"
 
 namespace {
 
@@ -101,21 +102,46 @@ void set_music_volume(SoundContext& sound, uint16_t level) {
 }
 
 // A channel sounds while the mixer has a sample on it, or, on the UltraSound, while its voice
-// runs. Voices are read only every few interrupts: a meter needs no more.
+// runs; where it is and how fast it goes are the mixer's fields, or the voice's position and
+// frequency registers. Voices are read only every few interrupts: a view needs no more.
 void watch_levels(SoundContext& sound, PlayerStatus& status) {
     constexpr uint64_t GUS_READ_EVERY = 16;
-    constexpr uint8_t READ_VOICE_CONTROL = GUS_VOICE_CONTROL | 0x80;  // reads are at 80h + n
+    constexpr uint8_t READ_VOICE = 0x80;  // a voice register is read at 80h + its number
+    constexpr uint64_t GUS_FRAMES_PER_SECOND = 617'400 / GUS_VOICES;  // the GF1's output rate
+    constexpr uint64_t MIXER_RATE_HZ = 1'193'182 / MIXER_TIMER_DIVISOR;
     SoundState& s = sound.state;
     const bool card = s.device_type == DEVICE_GUS;
     if (card && status.interrupts % GUS_READ_EVERY != 0) return;
+    const auto read16 = [&](uint8_t reg) {
+        sound.pc.out(s.gus_register_select_port, uint8_t(READ_VOICE | reg));
+        const uint8_t low = sound.pc.in(s.gus_data_low_port);
+        return uint16_t(low | sound.pc.in(s.gus_data_high_port) << 8);
+    };
     for (uint8_t c = 0; c < MUSIC_CHANNELS; ++c) {
-        bool sounding = c < s.channel_count && s.instrument[c] != 0;
-        if (card && c < s.channel_count) {
+        PlayerStatus::ChannelPlay& play = status.channel_play[c];
+        play = {};
+        if (c >= s.channel_count) {
+            status.level[c] = 0;
+            continue;
+        }
+        bool sounding = s.instrument[c] != 0;
+        if (card) {
             sound.pc.cli();
             gus_select_voice(sound, c);
-            sounding = (gus_read8(sound, READ_VOICE_CONTROL) & GUS_STOPPED) == 0;
+            sounding = (gus_read8(sound, READ_VOICE | GUS_VOICE_CONTROL) & GUS_STOPPED) == 0;
+            // Position bits 19..7 above bits 6..0; frequency in 1/512 byte a frame, bits 15..1.
+            const uint32_t address =
+                uint32_t(read16(GUS_CURRENT_HIGH) & 0x1FFF) << 7 | read16(GUS_CURRENT_LOW) >> 9;
+            const uint32_t step = read16(GUS_FREQUENCY) >> 1;
             sound.pc.sti();
+            const uint32_t start = s.gus_sample_start[s.instrument[c] & 31];
+            play.position = address >= start ? address - start : 0;
+            play.bytes_per_second = uint32_t(uint64_t(step) * GUS_FRAMES_PER_SECOND / 512);
+        } else if (sounding && uint16_t(s.step[c]) != STEP_SILENT) {
+            play.position = s.position[c];
+            play.bytes_per_second = uint32_t(uint64_t(uint16_t(s.step[c])) * MIXER_RATE_HZ / 256);
         }
+        if (sounding) play.sample = uint8_t(s.instrument[c]);
         const unsigned volume = std::min<unsigned>(s.volume[c], MAX_VOLUME);
         status.level[c] = sounding ? uint8_t(volume * s.music_volume / MAX_VOLUME) : 0;
     }

@@ -70,6 +70,14 @@ struct PlayerStatus {
     uint16_t speed = 0;
     uint8_t tempo = 0;
     uint16_t music_volume = 0;
+    // With watch_levels, per music channel: the sample sounding on it (0 for none), the byte it
+    // has reached in the sample and the bytes it plays a second, for a view's oscilloscope.
+    struct ChannelPlay {
+        uint8_t sample = 0;
+        uint32_t position = 0;
+        uint32_t bytes_per_second = 0;
+    };
+    std::array<ChannelPlay, 8> channel_play{};
     // With watch_levels: per music channel, its volume under the music level (0..64) while a
     // note sounds on it, 0 while it is silent.
     std::array<uint8_t, 8> level{};

@@ -26,15 +26,28 @@
 
 namespace {
 
-// SDL is set up for one run and shut down however the run ends.
+// SDL is set up for one run and shut down however the run ends. Without a window of its own, the
+// run leaves the rest of SDL as it found it (a front end's own window may be open across runs) and
+// takes back only the sound it started.
 struct SdlSession {
-    explicit SdlSession(Uint32 subsystems) {
+    explicit SdlSession(bool own_window) : own_window_(own_window) {
         const QuietStandardError quiet;
-        if (SDL_Init(subsystems) != 0) {
+        const Uint32 subsystems = own_window ? SDL_INIT_VIDEO | SDL_INIT_EVENTS : 0;
+        if (SDL_InitSubSystem(subsystems) != 0) {
             throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
         }
     }
-    ~SdlSession() { SDL_Quit(); }
+    ~SdlSession() {
+        if (own_window_)
+            SDL_Quit();
+        else
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    SdlSession(const SdlSession&) = delete;
+    SdlSession& operator=(const SdlSession&) = delete;
+
+  private:
+    bool own_window_;
 };
 
 // Live keys on their way to the keyboard port. Keys taken by the window (Alt+Enter, F11) or by
@@ -144,7 +157,7 @@ struct SdlFrontEnd final : RealTimeFrontEnd {
 };
 
 int run_sdl_window(Machine& machine, const Program& program, const SdlOptions& options) {
-    const SdlSession session(options.show_window ? SDL_INIT_VIDEO | SDL_INIT_EVENTS : 0);
+    const SdlSession session(options.show_window);
     std::optional<SdlWindow> window;
     std::optional<KeyInput> keys;
     std::optional<GameControllers> controllers;

@@ -114,7 +114,7 @@ TEST(AudioOutput, DashIsAWavStreamThatSoxReadsFromAPipe) {
     const auto module = folder.write("tune.fen", one_note().build());
     // sox warns that the stream ends before its "unknown" size; what it read is the length.
     const CommandRun sox =
-        run_command(std::string(PLAY_MODULE_PROGRAM) + " " + quoted(module) +
+        run_command(std::string(PLAY_MODULE_PATH) + " " + quoted(module) +
                     " --card sb --seconds 1 --render - 2>/dev/null | sox -t wav - -n stat 2>&1");
     EXPECT_EQ(sox.exit_code, 0) << sox.output;
     EXPECT_NE(sox.output.find("Samples read:              9942"), std::string::npos)

@@ -32,7 +32,7 @@ class TerminalSession {
     explicit TerminalSession(const std::string& arguments)
         : name_("play-module-test-" + std::to_string(::getpid())) {
         run_command("tmux new-session -d -s " + name_ + " -x 80 -y 24 \"SDL_AUDIODRIVER=dummy " +
-                    std::string(PLAY_MODULE_PROGRAM) + " " + arguments + "; sleep 30\"");
+                    std::string(PLAY_MODULE_PATH) + " " + arguments + "; sleep 30\"");
     }
     ~TerminalSession() { run_command("tmux kill-session -t " + name_ + " 2>/dev/null"); }
 
