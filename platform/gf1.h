@@ -10,23 +10,28 @@
 // come, so a register write takes effect from the next frame on, as on the card. Frames are
 // kept until the host collects them.
 //
-// Rules chosen where the sources disagree (../shared/facts/gf1.md):
+// Rules chosen where the public sources disagree (named in brackets: the emulators DOSBox
+// Staging, DOSBox-X, DOSBox, 86Box and MAME, Linux's GUS driver, and LPC-GUS, a gate-level
+// reconstruction of the chip):
 // - End test: a forward voice reaches its boundary when the next position passes the end
-//   address (strictly greater), so the byte at the end address plays [S6 gate-level model,
-//   S2 from real cards]. A looping voice goes on at start + overshoot.
-// - A finished one-shot voice rests at its end address with control bit 0 set [S2].
-// - A stopped voice is silent [S1, S3]; volume ramps are not modelled (the registers keep and
-//   read back what is written), so there is no ramp state in which a stopped voice could sound.
-// - Volume: gain = (256 + m) x 2^(e - 24) of the 12-bit log volume v = e:m [S6]; pan subtracts
-//   the chip's attenuation table from v [S6]. Products are rounded toward zero, so the volume
-//   floor 0x1500 at the centre pans is exact silence (the chip's shifts leave -1 there).
-// - Interpolation always, weights from fraction bits 8-1 [S6].
-// - Active voices are clamped to 14..32 [S1, S3, S4, S5, S8].
+//   address (strictly greater), so the byte at the end address plays [LPC-GUS; DOSBox-X from
+//   real cards]. A looping voice goes on at start + overshoot.
+// - A finished one-shot voice rests at its end address with control bit 0 set [DOSBox-X].
+// - A stopped voice is silent [DOSBox Staging, DOSBox]; volume ramps are not modelled (the
+//   registers keep and read back what is written), so there is no ramp state in which a
+//   stopped voice could sound.
+// - Volume: gain = (256 + m) x 2^(e - 24) of the 12-bit log volume v = e:m [LPC-GUS]; pan
+//   subtracts the chip's attenuation table from v [LPC-GUS]. Products are rounded toward zero,
+//   so the volume floor 0x1500 at the centre pans is exact silence (the chip's shifts leave -1
+//   there).
+// - Interpolation always, weights from fraction bits 8-1 [LPC-GUS].
+// - Active voices are clamped to 14..32 [DOSBox Staging, DOSBox, 86Box, MAME, Linux's GUS
+//   driver].
 // - Card memory starts zeroed; above the fitted size it keeps nothing and reads 0, so a sizing
-//   routine finds the fitted size [S2, S4]. The memory answers whether or not the chip is held
-//   in reset [S1-S5].
-// - Leaving reset drops the DAC and interrupt bits: 0x4C = 0 then 7 reads back 1 [S2, S6].
-//   At power-on the chip is running with the DAC off (0x4C reads 1).
+//   routine finds the fitted size [DOSBox-X, 86Box]. The memory answers whether or not the chip
+//   is held in reset [DOSBox Staging, DOSBox-X, DOSBox, 86Box, MAME].
+// - Leaving reset drops the DAC and interrupt bits: 0x4C = 0 then 7 reads back 1 [DOSBox-X,
+//   LPC-GUS]. At power-on the chip is running with the DAC off (0x4C reads 1).
 // Not modelled: DMA, timers, voice interrupts, bidirectional and backward play, 16-bit voices,
 // MIDI; their registers keep what is written.
 #pragma once

@@ -127,7 +127,7 @@ void Gf1Voice::update_gains() {
 // including the frame that crosses one goes to the mix in one call.
 bool Gf1Voice::render(const uint8_t* memory, Gf1MixStretch mix, int32_t* left, int32_t* right,
                       uint32_t frames, bool overwrite) {
-    const uint32_t step = frequency >> 1;  // bit 0 of the frequency control is not used [§4]
+    const uint32_t step = frequency >> 1;  // bit 0 of the frequency control is not used
     // Below this gain even a full-scale sample rounds to 0: the voice only moves on.
     const bool audible = gain_left >= INAUDIBLE_GAIN || gain_right >= INAUDIBLE_GAIN;
     uint32_t pos = position;

@@ -53,5 +53,5 @@ struct Gf1Voice {
     void update_gains();
 };
 
-// The chip's logarithmic gain for a 12-bit volume, as a multiplier of 2^-24 [facts §7, S6].
+// The chip's logarithmic gain for a 12-bit volume, as a multiplier of 2^-24 [LPC-GUS].
 int32_t gf1_gain(int32_t volume_12);

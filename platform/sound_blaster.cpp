@@ -4,7 +4,7 @@
 
 namespace {
 
-// DSP commands this card knows (see ../shared/facts/pc-platform.md, section 1).
+// DSP commands this card knows (Creative's Sound Blaster Series Hardware Programming Guide).
 constexpr uint8_t DIRECT_INPUT = 0x20;
 constexpr uint8_t SPEAKER_ON = 0xD1;
 constexpr uint8_t SPEAKER_OFF = 0xD3;
