@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "demo/image_areas.h"
+#include "demo/processor.h"
 
 void build_row_table(Presentation& p) {
     for (uint32_t c = 1; c <= ROW_TABLE_ENTRIES; ++c) {
@@ -29,9 +30,7 @@ const std::array<uint8_t, 2 * TILE_BYTES> ROWS_TWICE = [] {
     return rows;
 }();
 
-}  // namespace
-
-void shift_texture(Presentation& p) {
+[[gnu::always_inline]] inline void shift_rows(Presentation& p) {
     const uint16_t shift_x = p.state.scroll_x;
     const uint16_t shift_y = p.state.scroll_y;
     for (int row = 0; row < TILE_SIZE; ++row) {
@@ -43,7 +42,7 @@ void shift_texture(Presentation& p) {
     }
 }
 
-void draw_floor(Presentation& p) {
+[[gnu::always_inline]] inline void floor_rows(Presentation& p) {
     for (int d = 1; d < p.state.floor_row_limit; ++d) {
         const uint8_t* source = p.TextureWorkBuffer.data() + p.RowTable[d + 75] * TILE_SIZE;
         uint8_t* target = p.FrameBuffer.data() + (SCREEN_HEIGHT - d) * SCREEN_WIDTH;
@@ -53,12 +52,34 @@ void draw_floor(Presentation& p) {
     }
 }
 
-// Built for AVX2 too, taken where the processor has it: the rows are copies, twice as quick in
-// 32-byte moves.
-__attribute__((target_clones("avx2", "default"))) void draw_floor_frame(Presentation& p) {
-    // draw_floor fills rows SCREEN_HEIGHT - d for d = 1 .. floor_row_limit - 1.
+// The rows are copies, twice as quick in the AVX2 build's 32-byte moves.
+[[gnu::always_inline]] inline void floor_frame(Presentation& p) {
+    // floor_rows fills rows SCREEN_HEIGHT - d for d = 1 .. floor_row_limit - 1.
     const int sky_rows = std::clamp(SCREEN_HEIGHT - p.state.floor_row_limit + 1, 0, SCREEN_HEIGHT);
     std::memset(p.FrameBuffer.data(), 0, size_t(sky_rows) * SCREEN_WIDTH);
-    shift_texture(p);
-    draw_floor(p);
+    shift_rows(p);
+    floor_rows(p);
+}
+
+#if DEMO_X86
+__attribute__((target("avx2"))) void floor_frame_avx2(Presentation& p) {
+    floor_frame(p);
+}
+#endif
+
+}  // namespace
+
+void shift_texture(Presentation& p) {
+    shift_rows(p);
+}
+
+void draw_floor(Presentation& p) {
+    floor_rows(p);
+}
+
+void draw_floor_frame(Presentation& p) {
+#if DEMO_X86
+    if (processor_has_avx2()) return floor_frame_avx2(p);
+#endif
+    floor_frame(p);
 }

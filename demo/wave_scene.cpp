@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "demo/image_areas.h"
+#include "demo/processor.h"
 
 int8_t wave_value(uint16_t index) {
     return int8_t(WaveTable[index & 0xFF]);
@@ -68,7 +69,7 @@ bool reads_inside_row(uint16_t a, uint16_t group_start) {
     return a + group_start + GROUP <= SCREEN_WIDTH;
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if DEMO_X86
 typedef char Bytes16 __attribute__((vector_size(16)));
 
 // One byte shuffle (SSSE3) per 16 pixels: the group's 16 bytes, picked by the offsets.
@@ -92,7 +93,7 @@ __attribute__((target("ssse3"))) void stretch_row_shuffled(const uint8_t* source
 }
 
 bool has_shuffle() {
-    return __builtin_cpu_supports("ssse3");
+    return processor_has_ssse3();
 }
 #else
 void stretch_row_shuffled(const uint8_t* source, uint8_t* target, uint16_t a) {
