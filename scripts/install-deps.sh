@@ -15,6 +15,12 @@ PACKAGES=(
     libcli11-dev
     libpng-dev
     libsndfile1-dev
+    libavformat-dev
+    libavcodec-dev
+    libavutil-dev
+    libswresample-dev
+    libswscale-dev
+    ffmpeg
     libncurses-dev
     nlohmann-json3-dev
     libimgui-dev

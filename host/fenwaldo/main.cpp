@@ -39,11 +39,11 @@ int main(int argc, char** argv) {
     }
     try {
         MachineConfig config = machine_config(options, program_folder(argv[0]));
-        return options.render_directory ? render_to_files(options, config)
-                                        : run_in_window(options, config);
+        return options.headless() ? render_to_files(options, config)
+                                  : run_in_window(options, config);
     } catch (const std::exception& error) {
         std::cerr << "Fenwaldo: " << error.what() << "\n";
-        if (!options.render_directory) {
+        if (!options.headless()) {
             std::cerr << "Without a display, render to files instead: Fenwaldo.exe --render DIR\n";
         }
         return EXIT_BAD_INPUT;

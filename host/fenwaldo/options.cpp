@@ -41,7 +41,9 @@ ParsedOptions parse_options(int argc, char** argv) {
                            "leaves no audio.wav.\n") +
                EXIT_STATUS_HELP);
     DemoOptions options;
-    std::string render, frames, keys, dos_directory, card = "both";
+    std::string render, frames, keys, dos_directory, card = "both", video, video_codec = "ffv1",
+                                                     video_aspect = "sample";
+    int crf = -1;
     app.add_option("--render", render,
                    "Run headless as fast as possible and write DIR/audio.wav, "
                    "the frames chosen with --frames and a summary")
@@ -49,6 +51,26 @@ ParsedOptions parse_options(int argc, char** argv) {
     app.add_option("--frames", frames,
                    "Frames to save as DIR/frame-NNNNNN.png: numbers (100,2400) or all")
         ->option_text("LIST");
+    app.add_option("--video", video,
+                   "Run headless and write the run as a video: one frame per retrace and the "
+                   "card's sound; lossless FFV1 and FLAC in Matroska (FILE.mkv) by default")
+        ->option_text("FILE");
+    app.add_option("--video-codec", video_codec,
+                   "ffv1 (default: lossless, Matroska) or h264 (x264 and AAC, MP4)")
+        ->check(one_of({"ffv1", "h264"}))
+        ->option_text("CODEC");
+    app.add_option("--crf", crf, "With --video-codec h264: the constant rate factor (default 18)")
+        ->check(whole_number_in(0, 51, "x264's quality scale"))
+        ->option_text("N");
+    app.add_option("--video-scale", options.video.shape.scale,
+                   "The video at 640n x 400n (sharp pixels; default 1)")
+        ->check(whole_number_in(1, 8, "times 640 x 400"))
+        ->option_text("N");
+    app.add_option("--video-aspect", video_aspect,
+                   "sample (default: 5:6 pixels, shown at 4:3) or square (rows stretched to "
+                   "640 x 480, for sites that ignore the pixel shape)")
+        ->check(one_of({"sample", "square"}))
+        ->option_text("ASPECT");
     app.add_option("--keys", keys,
                    "Scripted keys at retrace numbers: esc@F (press and release), "
                    "esc-down@F, esc-up@F; keys esc, space, enter")
@@ -85,6 +107,15 @@ ParsedOptions parse_options(int argc, char** argv) {
     try {
         options.cards.card = *card_named(card);
         if (!render.empty()) options.render_directory = render;
+        if (!video.empty()) options.video_file = video;
+        options.video.codec =
+            video_codec == "h264" ? VideoSettings::Codec::H264 : VideoSettings::Codec::Lossless;
+        options.video.shape.square_pixels = video_aspect == "square";
+        if (crf >= 0) {
+            if (options.video.codec != VideoSettings::Codec::H264)
+                throw CLI::ValidationError("--crf", "needs --video-codec h264");
+            options.video.crf = crf;
+        }
         if (!dos_directory.empty()) options.dos_directory = dos_directory;
         if (!frames.empty()) {
             if (!options.render_directory) throw CLI::ValidationError("--frames", "needs --render");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/sound_cards.h"
+#include "host/video_file.h"
 #include "platform/machine.h"
 #include "tools/cli/exit_status.h"
 
@@ -25,6 +26,8 @@ struct FrameSelection {
 
 struct DemoOptions {
     std::optional<std::filesystem::path> render_directory;  // headless when set
+    std::optional<std::filesystem::path> video_file;        // headless too when set
+    VideoSettings video;
     FrameSelection frames;
     std::vector<KeyEvent> keys;
     double max_seconds = 600;  // virtual, headless runs only; at most MAX_RUN_SECONDS
@@ -33,6 +36,8 @@ struct DemoOptions {
     bool fullscreen = false;
     int scale = 0;
     bool exit_at_end = false;  // the window closes with the program instead of waiting for a key
+
+    bool headless() const { return render_directory || video_file; }
 };
 
 // After the program ends, a headless run goes on this many frames (two seconds), so its last

@@ -1,11 +1,14 @@
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "demo/demo_main.h"
 #include "host/audio_file.h"
@@ -15,6 +18,7 @@
 #include "host/frame_saver.h"
 #include "host/headless_runner.h"
 #include "host/stop_signals.h"
+#include "host/video_file.h"
 
 namespace {
 
@@ -61,14 +65,31 @@ std::string unsaved_text(const std::set<uint64_t>& unsaved, uint64_t last_frame)
            " not written: the run ended at frame " + std::to_string(last_frame);
 }
 
+// What a stopped run leaves unwritten: "out/audio.wav and demo.mkv were not written".
+std::string unwritten_text(const DemoOptions& options) {
+    std::vector<std::string> files;
+    if (options.render_directory)
+        files.push_back((*options.render_directory / "audio.wav").string());
+    if (options.video_file) files.push_back(options.video_file->string());
+    return files.size() == 1 ? files[0] + " was not written"
+                             : files[0] + " and " + files[1] + " were not written";
+}
+
 }  // namespace
 
 int render_to_files(const DemoOptions& options, const MachineConfig& config) {
-    const std::filesystem::path directory = *options.render_directory;
-    make_render_folder(directory);
+    const std::filesystem::path directory = options.render_directory.value_or(".");
+    if (options.render_directory) make_render_folder(directory);
     Machine machine(config);
     const RunAudio audio = run_audio(machine);
-    AudioFile wav(directory / "audio.wav", {int(std::lround(audio.rate_hz)), 2, SF_FORMAT_PCM_16});
+    std::optional<AudioFile> wav;
+    if (options.render_directory) {
+        wav.emplace(directory / "audio.wav",
+                    AudioFormat{int(std::lround(audio.rate_hz)), 2, SF_FORMAT_PCM_16});
+    }
+    std::optional<VideoFile> video;
+    if (options.video_file) video.emplace(*options.video_file, options.video, audio.rate);
+    const auto started = std::chrono::steady_clock::now();
     SceneWatch scenes;
     FrameSaver saver;
     const bool progress = isatty(STDERR_FILENO) != 0;
@@ -80,11 +101,15 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
     HeadlessOptions headless;
     headless.end_screen_frames = END_SCREEN_FRAMES;
     headless.audio = audio.source;
-    headless.on_audio = [&](const AudioBatch& batch) { wav.write(batch.frames); };
+    headless.on_audio = [&](const AudioBatch& batch) {
+        if (wav) wav->write(batch.frames);
+        if (video) video->add_audio(batch.frames);
+    };
     headless.on_frame = [&](const Frame& frame) {
         ++frames;
         scenes.see(frame);
         last_frame = frame.number;
+        if (video) video->add_frame(frame);
         if (options.frames.wants(frame.number)) {
             saver.save(frame_file(directory, frame.number), frame);
             unsaved.erase(frame.number);
@@ -101,17 +126,25 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
 
     if (stopped_by_signal(status)) {
         std::cerr << "Fenwaldo: stopped by " << signal_name(status) << " after " << frames
-                  << " frames; " << (directory / "audio.wav").string()
-                  << " was not written (frames saved before stay)\n";
+                  << " frames; " << unwritten_text(options)
+                  << (options.render_directory ? " (frames saved before stay)" : "") << "\n";
         return exit_code_for(status);
     }
     if (status == EXIT_LOAD_FAILED) {
         explain_load_failure(config);
         return status;
     }
-    wav.finish();
+    if (wav) wav->finish();
+    if (video) video->finish();
     std::cout << "Rendered " << frames << " frames, " << seconds(machine.now())
               << " virtual seconds: " << scenes.describe() << ".\n";
+    if (video) {
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::printf("Wrote %s: %.1f times real time, %.0f %% of it encoding.\n",
+                    options.video_file->string().c_str(), seconds(machine.now()) / wall,
+                    100 * video->encoder_seconds() / wall);
+    }
     if (!unsaved.empty()) std::cerr << "Fenwaldo: " << unsaved_text(unsaved, last_frame) << "\n";
     if (status == STATUS_OUT_OF_TIME) {
         std::cerr << "Fenwaldo: stopped after " << options.max_seconds

@@ -1,6 +1,7 @@
 #include "host/fenwaldo/run_audio.h"
 
 #include <memory>
+#include <numeric>
 #include <utility>
 
 #include "host/machine_audio.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr VirtualTime DAC_GRID_UNITS = MIXER_TIMER_DIVISOR * PIT_CLOCK_UNITS;
 
 struct Gf1Stream {
-    static constexpr double RATE_HZ = double(Gf1Audio::VOICE_SLOTS_PER_SECOND) / GUS_VOICES;
+    static constexpr AudioRate RATE = {Gf1Audio::VOICE_SLOTS_PER_SECOND, GUS_VOICES};
 
     Gf1& card;
     uint64_t silent_slots = 0;  // voice slots of silence not yet a whole frame
@@ -33,7 +34,7 @@ struct Gf1Stream {
 };
 
 struct DacGrid {
-    static constexpr double RATE_HZ = double(TIME_UNITS_PER_SECOND) / double(DAC_GRID_UNITS);
+    static constexpr AudioRate RATE = {TIME_UNITS_PER_SECOND, DAC_GRID_UNITS};
 
     Machine& machine;
     VirtualTime next_time = 0;
@@ -62,12 +63,15 @@ struct DacGrid {
 template <class Stream>
 RunAudio one_rate(Stream stream) {
     auto shared = std::make_shared<Stream>(std::move(stream));
-    return {[shared](std::vector<AudioBatch>& out) {
-                AudioBatch batch{Stream::RATE_HZ, {}};
+    const int64_t common = std::gcd(Stream::RATE.numerator, Stream::RATE.denominator);
+    const AudioRate rate = {Stream::RATE.numerator / common, Stream::RATE.denominator / common};
+    const double rate_hz = double(rate.numerator) / double(rate.denominator);
+    return {[shared, rate_hz](std::vector<AudioBatch>& out) {
+                AudioBatch batch{rate_hz, {}};
                 shared->take(batch.frames);
                 out.push_back(std::move(batch));
             },
-            Stream::RATE_HZ};
+            rate_hz, rate};
 }
 
 }  // namespace
