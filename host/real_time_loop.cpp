@@ -64,8 +64,13 @@ int run_real_time(Machine& machine, const Program& program, RealTimeFrontEnd& fr
         pacer.wait_for(frame.time);
     };
     const int status = run_with_frame_sink(machine, program, step);
-    if (!options.hold_end_screen || !program_ended(status)) return status;
+    const bool end_screen = options.hold_end_screen || options.end_screen_frames != 0;
+    if (!end_screen || !program_ended(status)) return status;
     ended = true;
     front_end.program_ended(status);
-    return wait_after_end(machine, step);
+    uint64_t shown = 0;
+    return wait_after_end(machine, [&](const Frame& frame) {
+        step(frame);
+        if (++shown == options.end_screen_frames) throw ProgramExit{status};
+    });
 }

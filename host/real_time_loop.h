@@ -43,8 +43,10 @@ struct RealTimeOptions {
     // Ends the run with STATUS_FRAME_LIMIT after this many frames; 0 for no limit.
     uint64_t max_frames = 0;
     // After the program ends the machine runs on (wait_after_end in run.h) and the loop goes on
-    // showing its screen, until the front end's input ends the run.
+    // showing its screen: until the front end's input ends the run (hold_end_screen), or for
+    // end_screen_frames frames, after which the run ends with the program's status.
     bool hold_end_screen = false;
+    uint64_t end_screen_frames = 0;
 };
 
 // Returns the run's status: the program's exit code, or the status a frame sink or the front

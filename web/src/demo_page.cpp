@@ -2,8 +2,8 @@
 // page.js. The page calls run_demo once the user has chosen a card and pressed start.
 #include <emscripten.h>
 
-
 #include "demo/demo_main.h"
+#include "host/fenwaldo/options.h"
 #include "host/fenwaldo/run_audio.h"
 #include "host/fenwaldo/scene_watch.h"
 #include "host/sound_cards.h"
@@ -38,6 +38,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int run_demo(int card) {
     const AudioSource audio = run_audio(machine).source;
     options.audio = audio;
     options.on_frame = [&](const Frame& frame) { scenes.see(frame); };
+    // The closing line stays on for as long as in the native render.
+    options.end_screen_frames = END_SCREEN_FRAMES;
     const int status = exit_code_for(run_real_time(machine, demo_main, page, options));
     // With the sound made after the last retrace the stream is as long as the run, as the
     // native render's.

@@ -28,7 +28,7 @@ constexpr int NO_SCAN_CODE = -1;
 void PageFrontEnd::present(const Frame& frame) {
     if (frame.video_mode == GRAPHICS_MODE) {
         frame_to_rgb(frame, rgb_);
-        page_show_graphics(rgb_.data(), double(frame.number));
+        page_show_graphics(rgb_.rgb.data(), double(frame.number));
     } else {
         page_show_text(frame.text.data(), double(frame.number));
     }
