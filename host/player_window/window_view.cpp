@@ -1,11 +1,12 @@
 // The window part's live view: the terminal view's facts drawn with Dear ImGui on SDL's
-// renderer, an oscilloscope and a level meter per channel above the pattern, redrawn at every
-// retrace of the emulated PC (about 70 times a second).
+// renderer, an oscilloscope and a level meter per channel above the pattern, redrawn up to 30 times
+// a second.
 #include <SDL2/SDL.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -104,8 +105,14 @@ class WindowView final : public LiveView {
         SDL_DestroyWindow(window_);
     }
 
+    // At most 30 frames a second: drawing is the window's whole cost (software rendering
+    // under a virtual display takes milliseconds a frame), and the scopes move smoothly at 30.
     void show(const LiveScreen& screen, const PlayerStatus& status,
               const PlayerSteering& steering) override {
+        constexpr auto DRAW_EVERY = std::chrono::microseconds(1'000'000 / 30);
+        const auto now = std::chrono::steady_clock::now();
+        if (now < next_draw_) return;
+        next_draw_ = now + DRAW_EVERY;
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         const ImGuiViewport& viewport = *ImGui::GetMainViewport();
@@ -227,6 +234,7 @@ class WindowView final : public LiveView {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::optional<ImGuiSdlDrawing> drawing_;
+    std::chrono::steady_clock::time_point next_draw_{};
 };
 
 std::unique_ptr<LiveView> open_window(const std::string& title) {
