@@ -1,6 +1,6 @@
 // The PNG writer: the input is a frame, its first byte the video mode (odd: the 256-colour
-// mode, even: text, which shows black), then the DAC's 768 components and the pixels, each
-// repeated from the start of the input where it runs short.
+// mode, even: text), then the DAC's 768 components, the pixels, the text page and the cursor,
+// each repeated from the start of the input where it runs short.
 //
 // Promises: the file reads back as exactly what a viewer sees of the frame (frame_image.h),
 // and is the only file in its folder.
@@ -29,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     for (uint8_t& component : frame->palette) component = next();
     for (uint8_t& pixel : frame->pixels) pixel = next();
+    for (uint8_t& cell : frame->text) cell = next();
+    frame->cursor = uint16_t(next() << 8 | next());
+    frame->number = next();
 
     const std::filesystem::path path = folder.path() / "frame.png";
     write_png(path, *frame);
@@ -38,13 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     expect(png_image_begin_read_from_file(&png, path.c_str()) != 0);
-    expect(png.width == FRAME_WIDTH && png.height == FRAME_HEIGHT);
+    RgbImage seen;
+    frame_to_rgb(*frame, seen);
+    expect(png.width == unsigned(seen.width) && png.height == unsigned(seen.height));
     png.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> read(PNG_IMAGE_SIZE(png));
     expect(png_image_finish_read(&png, nullptr, read.data(), 0, nullptr) != 0);
-    auto seen = std::make_unique<RgbImage>();
-    frame_to_rgb(*frame, *seen);
-    expect(std::equal(read.begin(), read.end(), seen->begin(), seen->end()));
+    expect(read == seen.rgb);
     std::filesystem::remove(path);
     return 0;
 }
