@@ -88,8 +88,8 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
                     AudioFormat{int(std::lround(audio.rate_hz)), 2, SF_FORMAT_PCM_16});
     }
     std::optional<VideoFile> video;
+    const auto started = std::chrono::steady_clock::now();  // opening the encoders counts
     if (options.video_file) video.emplace(*options.video_file, options.video, audio.rate);
-    const auto started = std::chrono::steady_clock::now();
     SceneWatch scenes;
     FrameSaver saver;
     const bool progress = isatty(STDERR_FILENO) != 0;
