@@ -140,3 +140,27 @@ TEST(PlayerControl, AnOrderStepJumpsAtTheEndOfTheRowAndTheSongPlaysOnFromThere) 
     EXPECT_EQ(run.status.interrupts, uint64_t(1200) * (1 + 1 + 64 + 64));
     EXPECT_EQ(run.status.orders_started, 3u);
 }
+
+TEST(PlayerControl, WithRepeatTheSongGoesRoundUntilTheHostStopsIt) {
+    // Two patterns: without --repeat the player stops after 128 rows; with it, it plays on
+    // until the host ends the run (here at the 300th row).
+    const TemporaryFolder folder("repeat-test");
+    folder.write("TUNE.MOD", four_voices().build());
+    std::ostringstream console;
+    MachineConfig config;
+    config.dos_directory = folder.path();
+    config.standard_output = &console;
+    config.standard_error = &console;
+    for (const bool repeat : {false, true}) {
+        Machine machine(config);
+        PlayerRequest request;
+        request.repeat = repeat;
+        PlayerStatus status;
+        request.on_row = [](const PlayerStatus& now) {
+            if (now.rows_read == 300) throw ProgramExit{0x120};
+        };
+        const int result = machine.run([&](Pc& pc) { play_module_program(pc, request, status); });
+        EXPECT_EQ(result, repeat ? 0x120 : 0);
+        EXPECT_EQ(status.rows_read, repeat ? 300u : 128u);
+    }
+}
