@@ -84,9 +84,15 @@ export class Page {
     this.canvas.height = 240 * factor;
     this.canvas.style.width = `${320 * factor}px`;
     this.canvas.style.height = `${240 * factor}px`;
-    this.enlarged.width = WIDTH * factor;
-    this.enlarged.height = HEIGHT * Math.ceil((factor * 240) / HEIGHT);
+    this.sizeEnlarged();
     this.draw();
+  }
+
+  // Whole multiples of the source at least as large as the page's canvas.
+  sizeEnlarged() {
+    const { width, height } = this.source;
+    this.enlarged.width = width * Math.ceil(this.canvas.width / width);
+    this.enlarged.height = height * Math.ceil(this.canvas.height / height);
   }
 
   // The frame on the source canvas, enlarged and smoothed down onto the page's canvas.
@@ -157,10 +163,17 @@ export class Page {
 
   // --- called by the WebAssembly side ---
 
-  showGraphics(rgb, number) {
+  // The frame's picture, `width` x `height` RGB, filling the 4:3 screen.
+  showImage(rgb, width, height, number) {
     if (!this.context) return this.shown(number);
+    if (this.image.width !== width || this.image.height !== height) {
+      this.source.width = width;
+      this.source.height = height;
+      this.image = this.context.createImageData(width, height);
+      this.sizeEnlarged();
+    }
     const pixels = this.image.data;
-    for (let i = 0, j = 0; i < WIDTH * HEIGHT; ++i, j += 3) {
+    for (let i = 0, j = 0; i < width * height; ++i, j += 3) {
       pixels[4 * i] = rgb[j];
       pixels[4 * i + 1] = rgb[j + 1];
       pixels[4 * i + 2] = rgb[j + 2];
@@ -171,19 +184,11 @@ export class Page {
     this.shown(number);
   }
 
-  // Text mode: the console text beside the canvas tells what the screen says.
-  showText(cells, number) {
-    if (!this.context) return this.shown(number);
-    this.context.fillStyle = "#000";
-    this.context.fillRect(0, 0, WIDTH, HEIGHT);
-    this.draw();
-    this.shown(number);
-  }
-
   shown(number) {
     this.state.frame = number;
     if (this.context && this.captures.has(number)) {
-      this.state.captured[number] = this.context.getImageData(0, 0, WIDTH, HEIGHT).data;
+      const { width, height } = this.source;
+      this.state.captured[number] = this.context.getImageData(0, 0, width, height).data;
     }
   }
 

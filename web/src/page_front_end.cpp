@@ -5,10 +5,9 @@
 #include <cmath>
 
 // The page's side of each call is in page.js, on the object the page hands the module.
-EM_JS(void, page_show_graphics, (const uint8_t* rgb, double number),
-      { Module.page.showGraphics(HEAPU8.subarray(rgb, rgb + 320 * 200 * 3), number); });
-EM_JS(void, page_show_text, (const uint8_t* cells, double number),
-      { Module.page.showText(HEAPU8.subarray(cells, cells + 4000), number); });
+EM_JS(void, page_show_image, (const uint8_t* rgb, int width, int height, double number), {
+    Module.page.showImage(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height, number);
+});
 EM_JS(int, page_next_scan_code, (), { return Module.page.nextScanCode(); });
 EM_JS(int, page_stop_requested, (), { return Module.page.stopRequested ? 1 : 0; });
 EM_JS(int, page_paused, (), { return Module.page.paused ? 1 : 0; });
@@ -26,12 +25,8 @@ constexpr int NO_SCAN_CODE = -1;
 }  // namespace
 
 void PageFrontEnd::present(const Frame& frame) {
-    if (frame.video_mode == GRAPHICS_MODE) {
-        frame_to_rgb(frame, rgb_);
-        page_show_graphics(rgb_.rgb.data(), double(frame.number));
-    } else {
-        page_show_text(frame.text.data(), double(frame.number));
-    }
+    frame_to_rgb(frame, rgb_);
+    page_show_image(rgb_.rgb.data(), rgb_.width, rgb_.height, double(frame.number));
 }
 
 void PageFrontEnd::take_input() {

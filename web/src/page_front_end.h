@@ -20,7 +20,7 @@ class PageFrontEnd : public RealTimeFrontEnd {
   public:
     explicit PageFrontEnd(Machine& machine) : machine_(machine) {}
 
-    // Hands the frame to the page as RGB (mode 0x13) or as its text screen.
+    // Hands the frame to the page as the RGB picture a viewer sees (host/frame_image.h).
     void present(const Frame& frame) override;
     // Scan codes the page queued from its key events go to the keyboard port, one a retrace. A
     // stop the user asked for ends the run with STATUS_WINDOW_CLOSED.
@@ -32,7 +32,7 @@ class PageFrontEnd : public RealTimeFrontEnd {
 
   private:
     Machine& machine_;
-    RgbImage rgb_{};
+    RgbImage rgb_;
 };
 
 // Console text on its way to the page, as the program prints it.
