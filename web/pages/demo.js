@@ -15,7 +15,6 @@ const captures = (parameters.get("capture") || "").split(",").filter(Boolean).ma
 const page = new Page({
   canvas: document.getElementById("screen"),
   frame: document.getElementById("frame"),
-  console: document.getElementById("console"),
   status: document.getElementById("status"),
   captures,
 });

@@ -212,7 +212,7 @@ export class Page {
   print(bytes, error) {
     const text = dosText(bytes);
     this.state.console += text;
-    this.consoleElement.textContent += text;
+    if (this.consoleElement) this.consoleElement.textContent += text;
     if (error) console.warn(text);
   }
 

@@ -41,8 +41,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int run_demo(int card) {
     // The closing line stays on for as long as in the native render.
     options.end_screen_frames = END_SCREEN_FRAMES;
     const int status = exit_code_for(run_real_time(machine, demo_main, page, options));
-    // With the sound made after the last retrace the stream is as long as the run, as the
-    // native render's.
+    // With the sound made after the last retrace the stream is as long as the run, closing
+    // screen included, as the native render's.
     std::vector<AudioBatch> rest;
     audio(rest);
     page.play(rest);

@@ -3,13 +3,13 @@
 // (their sound collected as the page collects it). Each runs three times and the fastest
 // counts (the first pays for the engine's compiling). Prints one line per card; the native
 // counterpart is bench/demo_bench.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "demo/demo_main.h"
 #include "host/fenwaldo/run_audio.h"
