@@ -65,11 +65,11 @@ const std::array<RowColumns, SCREEN_WIDTH>& row_columns() {
     return *table;
 }
 
+#if DEMO_X86
 bool reads_inside_row(uint16_t a, uint16_t group_start) {
     return a + group_start + GROUP <= SCREEN_WIDTH;
 }
 
-#if DEMO_X86
 typedef char Bytes16 __attribute__((vector_size(16)));
 
 // One byte shuffle (SSSE3) per 16 pixels: the group's 16 bytes, picked by the offsets.

@@ -113,9 +113,9 @@ std::unique_ptr<SdlAudio> open_audio() {
 
 // The window's part of the real-time loop; without a window (sound alone) only the sound.
 struct SdlFrontEnd final : RealTimeFrontEnd {
-    SdlFrontEnd(std::optional<SdlWindow>& window, std::optional<KeyInput>& keys,
-                std::optional<GameControllers>& controllers, SdlAudio* audio)
-        : window(window), keys(keys), controllers(controllers), audio(audio) {}
+    SdlFrontEnd(std::optional<SdlWindow>& shown_in, std::optional<KeyInput>& keys_from,
+                std::optional<GameControllers>& pads, SdlAudio* device)
+        : window(shown_in), keys(keys_from), controllers(pads), audio(device) {}
 
     void present(const Frame& frame) override {
         if (window) window->present(frame);
