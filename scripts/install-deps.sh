@@ -28,6 +28,7 @@ PACKAGES=(
     sox
     xvfb
     xauth
+    x11-utils
     imagemagick
     clang
     libclang-rt-14-dev
