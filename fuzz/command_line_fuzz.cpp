@@ -6,33 +6,17 @@
 // EXIT_BAD_USAGE, or it gives options inside their ranges: a finite --max-seconds above 0 and
 // at most a day, a scale of 0..16, one of the four card memories, frames only with --render,
 // and scripted keys that are Escape, Space or Enter.
-#include <string>
-#include <vector>
-
+#include "fuzz/argument_vector.h"
 #include "fuzz/promise.h"
 #include "fuzz/quiet_console.h"
 #include "host/fenwaldo/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> arguments{"Fenwaldo.exe"};
-    std::string argument;
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0) {
-            arguments.push_back(argument);
-            argument.clear();
-        } else {
-            argument += char(data[i]);
-        }
-    }
-    if (!argument.empty()) arguments.push_back(argument);
-    std::vector<char*> argv;
-    for (std::string& text : arguments) argv.push_back(text.data());
-    argv.push_back(nullptr);
-
+    ArgumentVector arguments("Fenwaldo.exe", data, size);
     ParsedOptions parsed;
     {
         const QuietConsole quiet;
-        parsed = parse_options(int(arguments.size()), argv.data());
+        parsed = parse_options(arguments.argc(), arguments.argv());
     }
     if (!parsed.options) {
         expect(parsed.exit_code == EXIT_DONE || parsed.exit_code == EXIT_BAD_USAGE);

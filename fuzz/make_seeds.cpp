@@ -369,7 +369,7 @@ Bytes text(const std::string& characters) {
     return Bytes(characters.begin(), characters.end());
 }
 
-// Arguments as command_line_fuzz reads them: each ended by a NUL byte.
+// Arguments as the command-line targets read them: each ended by a NUL byte.
 Bytes arguments(std::initializer_list<std::string> words) {
     Bytes bytes;
     for (const std::string& word : words) {
@@ -387,6 +387,19 @@ void make_front_end_seeds(const fs::path& corpus) {
     write_seed(corpus / "command_line", "keys.args",
                arguments({"--render", "out", "--keys", "esc@5,space-down@7,enter-up@9", "--frames",
                           "all"}));
+    write_seed(corpus / "player_command_line", "render.args",
+               arguments({"song.mod", "--render", "out.wav", "--card", "sb", "--seconds", "90.5",
+                          "--solo", "1,4"}));
+    write_seed(corpus / "player_command_line", "live.args",
+               arguments({"a.fen", "b.mod", "--shuffle", "--window", "--orders", "12", "--mute",
+                          "2,3", "--gus-memory", "512", "--fx", "1@2.5s,3@4s"}));
+    write_seed(corpus / "player_command_line", "info.args",
+               arguments({"--info", "--json", "a.fen", "b.mod", "--repeat", "--effects"}));
+    write_seed(
+        corpus / "mod2fen_command_line", "convert.args",
+        arguments({"in.mod", "out.fen", "--card", "sb", "--stereo-separation", "25", "--strict"}));
+    write_seed(corpus / "mod2fen_command_line", "quiet.args",
+               arguments({"-q", "in.mod", "in.mod", "--version"}));
     // The first byte picks the cards (both) and the memory (1024 KB); NUL ends ULTRASND.
     Bytes both = {0x0C};
     const Bytes settings = arguments({"240,3,3,5,5", "A220 I7 D1 T3"});

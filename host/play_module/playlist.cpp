@@ -1,8 +1,6 @@
 #include "host/play_module/playlist.h"
 
 #include <algorithm>
-#include <sstream>
-#include <stdexcept>
 
 std::vector<std::filesystem::path> playing_order(std::vector<std::filesystem::path> files,
                                                  bool shuffle, std::mt19937& random) {
@@ -27,17 +25,4 @@ int play_playlist(const std::vector<std::filesystem::path>& files, PlayModuleOpt
         ++i;
     }
     return result;
-}
-
-uint8_t channel_list(const std::string& list) {
-    uint8_t channels = 0;
-    std::istringstream entries(list);
-    std::string entry;
-    while (std::getline(entries, entry, ',')) {
-        const bool digit = entry.size() == 1 && entry[0] >= '1' && entry[0] <= '8';
-        if (!digit) throw std::invalid_argument("\"" + entry + "\" is not a channel number 1..8");
-        channels |= uint8_t(1u << (entry[0] - '1'));
-    }
-    if (channels == 0) throw std::invalid_argument("no channel given");
-    return channels;
 }

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <iosfwd>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "host/play_module/play_module.h"
@@ -19,7 +18,3 @@ std::vector<std::filesystem::path> playing_order(std::vector<std::filesystem::pa
 // every file played, else the exit code of the last one that failed.
 int play_playlist(const std::vector<std::filesystem::path>& files, PlayModuleOptions options,
                   std::ostream& out, std::ostream& err);
-
-// "1,3" as channel bits (bit 0 for channel 1); throws std::invalid_argument naming what is
-// wrong unless every entry is a channel number 1..8.
-uint8_t channel_list(const std::string& list);

@@ -7,12 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/cli/command_line.h"
 #include "tools/cli/exit_status.h"
-#include "tools/cli/output_file.h"
-#include "tools/cli/version.h"
 #include "tools/modconv/convert.h"
 #include "tools/modconv/file_bytes.h"
+#include "tools/modconv/mod2fen_command_line.h"
 #include "tools/modconv/module_detect.h"
 
 namespace {
@@ -29,43 +27,9 @@ std::string counted(int n, const char* thing) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{
-        "Converts a ProTracker-style module (M.K., M!K!, 4CHN, FLT4, 6CHN, 8CHN, FLT8 or an old\n"
-        "15-sample module) into the system's own module format. What could not be converted\n"
-        "exactly is listed on standard error with counts.",
-        "mod2fen"};
-    std::string input_path;
-    std::string output_path;
-    bool strict = false;
-    bool quiet = false;
-    std::string card = "gus";
-    int separation = 50;
-    app.set_version_flag("--version", std::string("mod2fen ") + FENWALDO_VERSION);
-    // Not required by the parser, so that an unknown option is named before a missing file.
-    app.add_option("input", input_path, "module to convert");
-    app.add_option("output", output_path,
-                   "file to write in the system's format (written whole or not at all)");
-    app.add_flag("--strict", strict, "refuse a module that cannot be converted exactly");
-    app.add_flag("-q,--quiet", quiet, "print errors only");
-    app.add_option("--card", card,
-                   "the card whose rules the effects are fitted to: gus (the UltraSound) or sb "
-                   "(the Sound Blaster)")
-        ->check(CLI::IsMember({"gus", "sb"}))
-        ->capture_default_str();
-    app.add_option("--stereo-separation", separation,
-                   "PERCENT: how far apart the left and right channels play on the UltraSound "
-                   "(0 mono, 100 hard)")
-        ->check(CLI::Range(0, 100))
-        ->capture_default_str();
-    app.footer(std::string("A refusal by --strict is status 1, like any input that cannot be "
-                           "used.\n") +
-               EXIT_STATUS_HELP);
-    if (const auto status = parse_command_line(app, argc, argv)) return *status;
-    if (input_path.empty() || output_path.empty())
-        return usage_error(app, "an input and an output file are needed (mod2fen in.mod out.fen)");
-    if (const std::string problem = output_overwrites_input(input_path, output_path);
-        !problem.empty())
-        return usage_error(app, problem);
+    const ParsedMod2FenCommand parsed = parse_mod2fen_command(argc, argv);
+    if (!parsed.command) return parsed.exit_code;
+    const auto& [input_path, output_path, strict, quiet, card, separation] = *parsed.command;
 
     std::string error;
     const auto input = modconv::read_file_bytes(input_path, error);
@@ -76,7 +40,7 @@ int main(int argc, char** argv) {
 
     modconv::ConversionReport report;
     const auto output = modconv::convert_protracker(
-        *input, report, modconv::ConversionOptions{strict, *modconv::parse_card(card), separation});
+        *input, report, modconv::ConversionOptions{strict, card, separation});
     const std::vector<std::string> approximations = report.approximation_lines();
     if (output && !modconv::write_file_bytes(output_path, *output, error)) {
         std::fprintf(stderr, "mod2fen: %s\n", error.c_str());
