@@ -223,20 +223,3 @@ void play_module_program(Pc& pc, const PlayerRequest& request, PlayerStatus& sta
     status.playing = false;
     pc.dos_exit(0);
 }
-
-const char* load_code_meaning(uint16_t code) {
-    switch (code) {
-        case LOAD_BAD_FORMAT:
-            return "not a module of this format";
-        case LOAD_FILE_ERROR:
-            return "the file could not be read";
-        case LOAD_NO_MEMORY:
-            return "not enough DOS memory";
-        case LOAD_NO_GUS_MEMORY:
-            return "not enough memory on the card";
-        case LOAD_NO_DEVICE:
-            return "no sound device";
-        default:
-            return "unknown failure";
-    }
-}

@@ -85,8 +85,6 @@ struct PlayerStatus {
 
 // Exit code of the program when the module does not load.
 constexpr uint8_t PLAYER_LOAD_FAILED = 2;
-// What a LoadResult means, for the host's message: "not enough memory on the card".
-const char* load_code_meaning(uint16_t code);
 // What the program keeps of its memory block with 4Ah: its PSP and a small image.
 constexpr uint16_t PLAYER_PARAGRAPHS = 0x1000;
 

@@ -22,6 +22,7 @@
 #include "host/play_module/module_player.h"
 #include "host/play_module/song_info.h"
 #include "host/sound_cards.h"
+#include "sound/core/load_result_text.h"
 #include "sound/core/sound_state.h"
 #include "sound/drivers/gus_driver.h"
 #include "sound/drivers/mixer.h"
@@ -150,12 +151,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int play_module(int card) {
     std::string summary = "played to the end";
     if (result == PLAYER_LOAD_FAILED && status.load_result != LOAD_OK) {
         summary = "the module did not load (load code " + std::to_string(status.load_result) +
-                  ": " + load_code_meaning(status.load_result) + ")";
+                  ": " + load_result_text(status.load_result) + ")";
         result = 1;
     } else if (result == PLAYER_LOAD_FAILED) {
         summary = "the sound effects did not load (load code " +
                   std::to_string(status.effect_load_result) + ": " +
-                  load_code_meaning(status.effect_load_result) + ")";
+                  load_result_text(status.effect_load_result) + ")";
         result = 1;
     } else if (status.playing) {
         summary = "stopped";
