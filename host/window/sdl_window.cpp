@@ -83,6 +83,13 @@ SdlWindow::~SdlWindow() {
     if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
+SDL_Rect SdlWindow::place() const {
+    SDL_Rect rect{};
+    SDL_GetWindowPosition(window_, &rect.x, &rect.y);
+    SDL_GetWindowSize(window_, &rect.w, &rect.h);
+    return rect;
+}
+
 // Back from fullscreen the window takes the size and place it had before, which not every
 // window manager gives back by itself.
 void SdlWindow::toggle_fullscreen() {

@@ -23,6 +23,8 @@ class SdlWindow {
     void present(const Frame& frame);
     void toggle_fullscreen();
     void set_title(const std::string& title);
+    // Where the window is and how large, as SDL last heard from the window system.
+    SDL_Rect place() const;
 
   private:
     void fit_frame_texture(int width, int height);

@@ -14,15 +14,11 @@
 #include "host/temporary_folder.h"
 #include "tests/support/command_run.h"
 #include "tests/support/module_builder.h"
+#include "tests/support/virtual_display.h"
 
 namespace {
 
-constexpr int SCREEN_WIDTH = 1280;
-constexpr int SCREEN_HEIGHT = 800;
-
-struct Rgb {
-    uint8_t r, g, b;
-};
+using namespace virtual_display;
 
 // Four channels holding looping notes of different pitches from row 0 on.
 ModuleBuilder held_notes() {
@@ -37,57 +33,6 @@ ModuleBuilder held_notes() {
     }
     return module;
 }
-
-std::string quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
-}
-
-class VirtualDisplay {
-  public:
-    // A display number of its own, far from the usual ones: other X servers on this machine
-    // may hold low numbers through sockets a lock file in our /tmp does not show.
-    explicit VirtualDisplay(const std::filesystem::path& folder) : folder_(folder) {
-        for (int attempt = 0; attempt < 5 && number_.empty(); ++attempt) {
-            const std::string number = std::to_string(200 + (::getpid() * 7 + attempt * 131) % 700);
-            std::system(("Xvfb :" + number + " -screen 0 " + std::to_string(SCREEN_WIDTH) + "x" +
-                         std::to_string(SCREEN_HEIGHT) +
-                         "x24 -nolisten tcp 2>/dev/null & echo $! >" + quoted(folder / "xvfb.pid"))
-                            .c_str());
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (std::chrono::steady_clock::now() < end) {
-                if (std::system(("xdpyinfo -display :" + number + " >/dev/null 2>&1").c_str()) ==
-                    0) {
-                    number_ = number;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
-    }
-    ~VirtualDisplay() {
-        std::system(("kill $(cat " + quoted(folder_ / "xvfb.pid") + ") 2>/dev/null").c_str());
-    }
-    bool running() const { return !number_.empty(); }
-    std::string name() const { return ":" + number_; }
-
-    std::vector<Rgb> screenshot(const std::string& name) const {
-        const auto raw = folder_ / (name + ".rgb");
-        std::system(("DISPLAY=" + this->name() +
-                     " import -window root -depth 8 rgb:" + quoted(raw) + " 2>/dev/null")
-                        .c_str());
-        std::ifstream file(raw, std::ios::binary);
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
-        std::vector<Rgb> pixels(bytes.size() / 3);
-        for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = {uint8_t(bytes[3 * i]), uint8_t(bytes[3 * i + 1]),
-                         uint8_t(bytes[3 * i + 2])};
-        return pixels;
-    }
-
-  private:
-    std::filesystem::path folder_;
-    std::string number_;
-};
 
 size_t count(const std::vector<Rgb>& pixels, bool (*holds)(Rgb)) {
     size_t n = 0;
@@ -106,10 +51,12 @@ TEST(WindowView, AScreenshotShowsThePatternAndScopesThatMove) {
     const auto module = folder.write("held.fen", held_notes().build());
     const std::string log = quoted(folder.path() / "player.log");
     const std::string pid = quoted(folder.path() / "player.pid");
+    // The song lasts five seconds; on a busy machine the window can take about as long to come
+    // up, so the player plays on until the test is done with it.
     std::system(("(env -u SDL_VIDEODRIVER DISPLAY=" + display.name() +
-                 " SDL_AUDIODRIVER=dummy timeout 60 " + PLAY_MODULE_PATH + " --window " +
-                 quoted(module) + " >" + log + " 2>&1 & echo $! >" + pid +
-                 "; wait $!; echo \"exit $?\" >>" + log + ") 2>/dev/null &")
+                 " SDL_AUDIODRIVER=dummy timeout 60 " + PLAY_MODULE_PATH +
+                 " --window --seconds 50 " + quoted(module) + " >" + log + " 2>&1 & echo $! >" +
+                 pid + "; wait $!; echo \"exit $?\" >>" + log + ") 2>/dev/null &")
                     .c_str());
 
     // The window is up once the playing row's colour shows: ImGui's table row, 64, 89, 153.
