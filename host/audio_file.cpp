@@ -31,8 +31,8 @@ void put_le(std::array<uint8_t, 44>& header, size_t at, uint32_t value, int byte
     for (int i = 0; i < bytes; ++i) header[at + size_t(i)] = uint8_t(value >> (8 * i));
 }
 
-// The canonical 44-byte header of a PCM WAV file (RIFF, "fmt " and "data" chunks, as the RIFF
-// WAVE specification lays them out), its two sizes set to 0xFFFFFFFF for "unknown".
+// The canonical 44-byte header of a PCM WAV file (the RIFF, "fmt " and "data" chunks of the
+// RIFF WAVE format), its two sizes set to 0xFFFFFFFF for "unknown".
 std::array<uint8_t, 44> stream_header(const AudioFormat& format) {
     const int bytes_per_sample = format.encoding == SF_FORMAT_PCM_U8 ? 1 : 2;
     const auto block = uint32_t(format.channels * bytes_per_sample);
