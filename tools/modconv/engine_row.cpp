@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "sound/core/sound_state.h"
 #include "sound/replay/waveforms.h"
 
 namespace modconv {
@@ -22,7 +23,6 @@ enum Command : uint8_t {
     EXTENDED = 14,
 };
 
-constexpr int MAX_VOLUME = 64;
 constexpr int32_t PORTA_UP_LIMIT = 10000;
 
 const Waveform& waveform(int number) {
@@ -201,7 +201,7 @@ struct RowPlayer {
                 ch.tremolo_position = 0;
                 break;
             case 10:
-                set_volume(std::min(ch.volume + y, MAX_VOLUME));
+                set_volume(std::min<int>(ch.volume + y, MAX_VOLUME));
                 break;
             case 11:
                 set_volume(std::max(ch.volume - y, 0));
@@ -256,7 +256,7 @@ struct RowPlayer {
         const int w = waveform(song.tremolo_wave)[(ch.tremolo_position / 2) % 128];
         const int change = std::abs(w) * ch.tremolo_depth / 128;
         set_volume(w < 0 ? std::max(ch.volume - change, 0)
-                         : std::min(ch.volume + change, MAX_VOLUME));
+                         : std::min<int>(ch.volume + change, MAX_VOLUME));
     }
 
     void interrupt(uint32_t row_countdown) {
