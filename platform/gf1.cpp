@@ -56,6 +56,7 @@ struct Gf1::Impl {
     uint16_t base;
     uint32_t memory_kb;
     uint32_t memory_size;
+    Gf1::WriteWatch write_watch;
     // The byte after the last mirrors the first: the chip reads the byte after an address round
     // the top. The mix's wide loads may read a few more, which stay zero.
     ZeroedArray<uint8_t> memory{DRAM_SIZE + 1 + MIX_READ_SLACK};
@@ -259,6 +260,9 @@ uint32_t Gf1::memory_kb() const {
 uint32_t Gf1::active_voices() const {
     return impl_->active_voices;
 }
+void Gf1::watch_writes(WriteWatch watch) {
+    impl_->write_watch = std::move(watch);
+}
 uint64_t Gf1::frames_dropped() const {
     return impl_->frames_dropped;
 }
@@ -294,6 +298,7 @@ uint8_t Gf1::read(uint16_t port) {
 
 void Gf1::write(uint16_t port, uint8_t value) {
     Impl& g = *impl_;
+    if (g.write_watch) g.write_watch(port, value);
     g.advance();
     switch (uint16_t(port - g.base)) {
         case PORT_MIX_CONTROL:
@@ -328,6 +333,7 @@ void Gf1::write16(uint16_t port, uint16_t value) {
         PortDevice::write16(port, value);
         return;
     }
+    if (g.write_watch) g.write_watch(port, value);
     g.advance();
     g.data_latch = value;
     g.execute();

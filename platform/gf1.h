@@ -38,6 +38,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,11 @@ class Gf1 final : public PortDevice {
     uint64_t frames_dropped() const;
 
     uint32_t active_voices() const;
+
+    // A test knob: called with every port write the card takes (a 16-bit write to 3X4 once,
+    // with its whole value), before the card acts on it; an empty function stops watching.
+    using WriteWatch = std::function<void(uint16_t port, uint16_t value)>;
+    void watch_writes(WriteWatch watch);
 
   private:
     struct Impl;
