@@ -32,6 +32,8 @@ PACKAGES=(
     imagemagick
     clang
     libclang-rt-14-dev
+    clang-format
+    shellcheck
     libsoxr-dev
     emscripten
     chromium

@@ -1,9 +1,9 @@
 // The fault knob of the emulated DOS: the n-th call of a kind is refused, nothing else changes.
 #include <gtest/gtest.h>
 
+#include "host/temporary_folder.h"
 #include "machine_fixture.h"
 #include "platform/dos_arena.h"
-#include "host/temporary_folder.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "machine_fixture.h"
 #include "host/temporary_folder.h"
+#include "machine_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -16,10 +16,7 @@ namespace {
 
 ModuleBuilder one_note() {
     ModuleBuilder module(4);
-    module.orders({0, 1})
-        .patterns(2)
-        .sample(1, 100, 64, 0, 100)
-        .cell(0, 0, 0, {1, 47, 0, 0});
+    module.orders({0, 1}).patterns(2).sample(1, 100, 64, 0, 100).cell(0, 0, 0, {1, 47, 0, 0});
     return module;
 }
 
@@ -60,8 +57,8 @@ TEST(AudioOutput, EveryKindOfFileHoldsTheCardsRateChannelsAndLength) {
     const struct {
         const char* name;
         int major_format;
-    } kinds[] = {{"out.wav", SF_FORMAT_WAV}, {"out.flac", SF_FORMAT_FLAC},
-                 {"OUT.OGG", SF_FORMAT_OGG}};
+    } kinds[] = {
+        {"out.wav", SF_FORMAT_WAV}, {"out.flac", SF_FORMAT_FLAC}, {"OUT.OGG", SF_FORMAT_OGG}};
     for (const Case c : {Case{Card::SoundBlaster, 9943, 1, 9943 * 120 / 1193182.0},
                          Case{Card::Gus, 41160, 2, 1251 * 954 / 1193182.0}}) {
         sf_count_t wav_frames = 0;
@@ -117,6 +114,5 @@ TEST(AudioOutput, DashIsAWavStreamThatSoxReadsFromAPipe) {
         run_command(std::string(PLAY_MODULE_PATH) + " " + quoted(module) +
                     " --card sb --seconds 1 --render - 2>/dev/null | sox -t wav - -n stat 2>&1");
     EXPECT_EQ(sox.exit_code, 0) << sox.output;
-    EXPECT_NE(sox.output.find("Samples read:              9942"), std::string::npos)
-        << sox.output;
+    EXPECT_NE(sox.output.find("Samples read:              9942"), std::string::npos) << sox.output;
 }

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "demo/demo_main.h"
+#include "host/temporary_folder.h"
 #include "platform/dos_arena.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "sound/core/sound.h"
-#include "host/temporary_folder.h"
 
 enum class Card { SoundBlaster, UltraSound, None };
 

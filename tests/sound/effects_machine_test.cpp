@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "host/temporary_folder.h"
 #include "platform/gf1.h"
 #include "platform/machine.h"
 #include "platform/sound_blaster.h"
@@ -14,7 +15,6 @@
 #include "sound/drivers/mixer.h"
 #include "tests/support/dac_output.h"
 #include "tests/support/module_builder.h"
-#include "host/temporary_folder.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <sstream>
 
+#include "host/temporary_folder.h"
 #include "platform/gf1.h"
 #include "platform/machine.h"
 #include "sound/core/sound.h"
 #include "tests/support/module_builder.h"
-#include "host/temporary_folder.h"
 
 namespace {
 

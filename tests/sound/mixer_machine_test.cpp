@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <sstream>
 
+#include "host/temporary_folder.h"
 #include "platform/machine.h"
 #include "platform/sound_blaster.h"
 #include "sound/core/sound.h"
 #include "sound/drivers/mixer.h"
 #include "tests/support/dac_output.h"
 #include "tests/support/module_builder.h"
-#include "host/temporary_folder.h"
 
 namespace {
 
