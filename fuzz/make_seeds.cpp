@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "format/module_layout.h"
+#include "format/sample_file.h"
 #include "tools/modconv/convert.h"
 #include "tools/modconv/file_bytes.h"
 #include "tools/modconv/mod_writer.h"
@@ -126,14 +128,14 @@ void make_module_seeds(const fs::path& corpus, const fs::path& repository) {
 // --- Sample files.
 
 Bytes sample_header(uint16_t length, uint16_t loop_start, uint16_t loop_length) {
-    Bytes header(78, 0);
-    auto put = [&](size_t at, uint16_t value) {
-        header[at] = uint8_t(value >> 8);
-        header[at + 1] = uint8_t(value);
+    Bytes header(SAMPLE_FILE_HEADER_SIZE, 0);
+    auto put = [&](size_t field, uint16_t value) {
+        header[low_word_of(field)] = uint8_t(value >> 8);
+        header[low_word_of(field) + 1] = uint8_t(value);
     };
-    put(52, length);
-    put(56, loop_start);
-    put(60, loop_length);
+    put(SAMPLE_FILE_LENGTH, length);
+    put(SAMPLE_FILE_LOOP_START, loop_start);
+    put(SAMPLE_FILE_LOOP_LENGTH, loop_length);
     return header;
 }
 
@@ -310,7 +312,7 @@ void make_dos_seeds(const fs::path& corpus) {
     loader.resize_own_block(0x1000);
     loader.open_listed(2);  // "Fenwaldo.exe"
     loader.seek(5, 0, 300);
-    loader.read_buffer(5, 1084);
+    loader.read_buffer(5, MODULE_HEADER_SIZE);
     loader.allocate(0x181, 0xA5);  // beyond the hole, so it follows the program's block
     const uint16_t pattern_block = PSP + 0x1000 + 1;
     loader.read_block(5, 2, 3, 0x181 * 16, 0, 0x1810);

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "demo/demo_main.h"
+#include "format/module_layout.h"
+#include "format/sample_file.h"
 #include "fuzz/fuzz_devices.h"
 #include "fuzz/promise.h"
 #include "fuzz/scratch_folder.h"
@@ -37,13 +39,14 @@ std::vector<uint8_t> program_file() {
                        std::ios::binary);
     std::vector<uint8_t> bytes(MODULE_OFFSET, 0x90);
     bytes.insert(bytes.end(), std::istreambuf_iterator<char>(tune), {});
-    expect(bytes.size() > MODULE_OFFSET + HEADER_SIZE);
+    expect(bytes.size() > MODULE_OFFSET + MODULE_HEADER_SIZE);
     return bytes;
 }
 
 uint32_t header_length(const std::vector<uint8_t>& file, uint32_t offset) {
-    if (uint64_t(offset) + 54 > file.size()) return 0;
-    return uint32_t(file[offset + 52] << 8 | file[offset + 53]);
+    const size_t at = offset + low_word_of(SAMPLE_FILE_LENGTH);
+    if (at + 2 > file.size()) return 0;
+    return uint32_t(file[at] << 8 | file[at + 1]);
 }
 
 void load_samples(Pc& pc, SoundContext& sound, const FuzzDevice& card,

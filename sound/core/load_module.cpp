@@ -13,12 +13,12 @@ static uint16_t big_endian_word(const SoundState& s, size_t at) {
 }
 
 static void read_sample_records(SoundState& s) {
-    for (size_t k = 1; k <= 31; ++k) {
-        const size_t r = 20 + 30 * (k - 1);
-        s.sample_length[k] = uint16_t(2 * big_endian_word(s, r + 22));
-        s.sample_volume[k] = s.header_buffer[r + 25];
-        s.sample_loop_start[k] = uint16_t(2 * big_endian_word(s, r + 26));
-        s.sample_loop_length[k] = uint16_t(2 * big_endian_word(s, r + 28));
+    for (size_t k = 1; k <= LAST_MODULE_SAMPLE; ++k) {
+        const size_t r = sample_record_offset(k);
+        s.sample_length[k] = uint16_t(2 * big_endian_word(s, r + RECORD_LENGTH));
+        s.sample_volume[k] = s.header_buffer[r + RECORD_VOLUME];
+        s.sample_loop_start[k] = uint16_t(2 * big_endian_word(s, r + RECORD_LOOP_START));
+        s.sample_loop_length[k] = uint16_t(2 * big_endian_word(s, r + RECORD_LOOP_LENGTH));
     }
 }
 
@@ -26,7 +26,7 @@ static void read_sample_records(SoundState& s) {
 // header plus samples), its song is empty or longer than the order table, or a used order
 // position names a pattern that is not wholly stored.
 static bool unplayable(const SoundState& s, uint32_t sample_bytes) {
-    if (s.module_length < HEADER_SIZE + sample_bytes) return true;
+    if (s.module_length < MODULE_HEADER_SIZE + sample_bytes) return true;
     if (s.song_length == 0 || s.song_length > s.order_table.size()) return true;
     for (size_t i = 0; i < s.song_length; ++i)
         if ((uint32_t(s.order_table[i]) + 1) * pattern_size(s) > s.pattern_data_size) return true;
@@ -59,7 +59,7 @@ static uint16_t load_module_software(SoundContext& sound) {
     pc.dos_read(s.module_handle, segment, 0, uint16_t(remaining));
 
     if (s.device_type == DEVICE_SB) {
-        for (size_t k = 1; k <= 31; ++k) {
+        for (size_t k = 1; k <= LAST_MODULE_SAMPLE; ++k) {
             const uint16_t length = s.sample_length[k];
             if (length == 0) continue;
             s.sample_allocated[k] = 1;
@@ -86,20 +86,22 @@ uint16_t sound_load_module(SoundContext& sound, uint32_t file_offset) {
     s.module_handle = opened.ax;
     if (pc.dos_seek(s.module_handle, 0, uint16_t(file_offset >> 16), uint16_t(file_offset)).carry)
         return LOAD_FILE_ERROR;
-    if (pc.dos_read(s.module_handle, s.header_buffer.data(), HEADER_SIZE).carry)
+    if (pc.dos_read(s.module_handle, s.header_buffer.data(), MODULE_HEADER_SIZE).carry)
         return LOAD_FILE_ERROR;
 
-    s.module_length = uint32_t(s.header_buffer[1080]) | uint32_t(s.header_buffer[1081]) << 8 |
-                      uint32_t(s.header_buffer[1082]) << 16 | uint32_t(s.header_buffer[1083]) << 24;
+    const uint8_t* total = &s.header_buffer[TOTAL_LENGTH_OFFSET];
+    s.module_length = uint32_t(total[0]) | uint32_t(total[1]) << 8 | uint32_t(total[2]) << 16 |
+                      uint32_t(total[3]) << 24;
     read_sample_records(s);
-    s.song_length = s.header_buffer[950];
-    std::copy_n(s.header_buffer.begin() + 952, s.order_table.size(), s.order_table.begin());
-    switch (s.header_buffer[951]) {
-        case '4':
+    s.song_length = s.header_buffer[SONG_LENGTH_OFFSET];
+    std::copy_n(s.header_buffer.begin() + ORDER_TABLE_OFFSET, s.order_table.size(),
+                s.order_table.begin());
+    switch (s.header_buffer[CHANNEL_MARKER_OFFSET]) {
+        case FOUR_CHANNEL_MARKER:
             s.channel_count = 4;
             s.channel_count_x2 = 8;
             break;
-        case '8':
+        case EIGHT_CHANNEL_MARKER:
             s.channel_count = 8;
             s.channel_count_x2 = 16;
             break;
@@ -108,8 +110,8 @@ uint16_t sound_load_module(SoundContext& sound, uint32_t file_offset) {
     }
 
     uint32_t sample_bytes = 0;
-    for (size_t k = 1; k <= 31; ++k) sample_bytes += s.sample_length[k];
-    s.pattern_data_size = s.module_length - HEADER_SIZE - sample_bytes;
+    for (size_t k = 1; k <= LAST_MODULE_SAMPLE; ++k) sample_bytes += s.sample_length[k];
+    s.pattern_data_size = s.module_length - MODULE_HEADER_SIZE - sample_bytes;
     if (unplayable(s, sample_bytes)) return LOAD_BAD_FORMAT;
     s.row_pointer = pattern_offset(s, s.order_position);
 

@@ -7,11 +7,11 @@
 
 void gus_upload_from_file(SoundContext& sound, uint16_t handle, uint32_t address, uint32_t count) {
     SoundState& s = sound.state;
-    while (count >= HEADER_SIZE) {
-        sound.pc.dos_read(handle, s.header_buffer.data(), HEADER_SIZE);
-        gus_upload(sound, address, HEADER_SIZE);
-        address += HEADER_SIZE;
-        count -= HEADER_SIZE;
+    while (count >= MODULE_HEADER_SIZE) {
+        sound.pc.dos_read(handle, s.header_buffer.data(), MODULE_HEADER_SIZE);
+        gus_upload(sound, address, MODULE_HEADER_SIZE);
+        address += MODULE_HEADER_SIZE;
+        count -= MODULE_HEADER_SIZE;
     }
     if (count != 0) {
         sound.pc.dos_read(handle, s.header_buffer.data(), uint16_t(count));
@@ -27,7 +27,7 @@ void gus_upload_from_file(SoundContext& sound, uint16_t handle, uint32_t address
 uint16_t load_module_gus(SoundContext& sound) {
     SoundState& s = sound.state;
     gus_reset(sound, 0);
-    const uint32_t data = s.module_length - HEADER_SIZE;
+    const uint32_t data = s.module_length - MODULE_HEADER_SIZE;
 
     // Start addresses use the true lengths; after that sample_length holds the playable end.
     std::array<uint32_t, MODULE_SAMPLES> length{};

@@ -16,7 +16,9 @@ uint16_t big_endian_word(const SoundState& s, size_t at) {
 }
 
 SampleHeader read_header_fields(const SoundState& s) {
-    return {big_endian_word(s, 52), big_endian_word(s, 56), big_endian_word(s, 60)};
+    return {big_endian_word(s, low_word_of(SAMPLE_FILE_LENGTH)),
+            big_endian_word(s, low_word_of(SAMPLE_FILE_LOOP_START)),
+            big_endian_word(s, low_word_of(SAMPLE_FILE_LOOP_LENGTH))};
 }
 
 // Card memory only grows: the sample goes at gus_free_address, which moves past its room

@@ -1,16 +1,14 @@
 // The loader of single samples from the sample file (`sample_file_name`, "NON.IFF" at start),
 // for hosts that play them as sound effects. The presentation never calls it.
 //
-// A sample in the file is a 78-byte header followed by its signed 8-bit bytes; the header's
-// big-endian words at 52, 56 and 60 give the length, loop start and loop length in bytes (loop
+// A sample in the file is a header followed by its signed 8-bit bytes (format/sample_file.h);
+// the loader reads the low words of its length, loop start and loop length, in bytes (loop
 // length 0: plays once).
 #pragma once
 
 #include <cstdint>
 
 #include "sound/core/sound_context.h"
-
-constexpr uint16_t SAMPLE_FILE_HEADER_SIZE = 78;
 
 // Loads the sample whose header lies at `file_offset` into sample slot `slot` (0..63; a
 // larger number is taken modulo 64): on the Sound Blaster into a DOS block of its own, on the

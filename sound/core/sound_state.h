@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "format/module_layout.h"
+#include "format/sample_file.h"
 #include "platform/pc.h"
 #include "sound/core/console_texts.h"
 #include "sound/replay/waveforms.h"
@@ -60,7 +62,6 @@ constexpr int NOTE_STEPS = 96;
 constexpr uint16_t MAX_VOLUME = 64;  // a channel's loudest volume
 constexpr int GUS_NOTES = 97;
 constexpr int GUS_VOLUMES = 129;
-constexpr int HEADER_SIZE = 1084;
 constexpr uint32_t STEP_NONE = 0xFFFFFFFF;
 // The mixer plays a step whose low 16 bits are all set as silence.
 constexpr uint16_t STEP_SILENT = 0xFFFF;
@@ -198,7 +199,7 @@ struct SoundState {
     std::array<uint32_t, MUSIC_CHANNELS> voice_end{};
     std::array<uint32_t, MUSIC_CHANNELS> voice_loop_start{};
     std::array<uint8_t, 32> gus_row_buffer{};
-    std::array<uint8_t, 78> sample_header_buffer{};
+    std::array<uint8_t, SAMPLE_FILE_HEADER_SIZE> sample_header_buffer{};
 
     // --- Module and loader.
     uint8_t channel_count = 0;
@@ -212,13 +213,13 @@ struct SoundState {
     uint16_t module_handle = 0;
     uint16_t sample_handle = 0;
     uint32_t module_length = 0;
-    std::array<uint8_t, HEADER_SIZE> header_buffer{};
+    std::array<uint8_t, MODULE_HEADER_SIZE> header_buffer{};
 
     // --- Sequencer.
     uint32_t row_counter = 0;
     uint16_t order_position = 0;
     uint16_t song_length = 0;
-    std::array<uint8_t, 128> order_table{};
+    std::array<uint8_t, ORDER_TABLE_SIZE> order_table{};
     uint32_t pattern_data_size = 0;
     uint16_t pattern_segment = 0;
     uint32_t row_pointer = 0;

@@ -178,9 +178,9 @@ TEST(GusCardOnAGf1, SetUpAndAnUploadRoundTrip) {
     for (size_t i = 0; i < sound.state.header_buffer.size(); ++i) {
         sound.state.header_buffer[i] = uint8_t(i * 7 + 1);
     }
-    gus_upload(sound, 0xFFF0, HEADER_SIZE);
-    for (uint32_t at = 0; at < HEADER_SIZE; at += 32) {
-        const uint16_t count = uint16_t(std::min<uint32_t>(32, HEADER_SIZE - at));
+    gus_upload(sound, 0xFFF0, MODULE_HEADER_SIZE);
+    for (uint32_t at = 0; at < MODULE_HEADER_SIZE; at += 32) {
+        const uint16_t count = uint16_t(std::min<uint32_t>(32, MODULE_HEADER_SIZE - at));
         gus_download(sound, 0xFFF0 + at, count);
         for (uint32_t i = 0; i < count; ++i) {
             ASSERT_EQ(sound.state.gus_row_buffer[i], uint8_t((at + i) * 7 + 1)) << at + i;

@@ -20,22 +20,22 @@ ModuleBuilder& ModuleBuilder::song_length(uint8_t length) {
 ModuleBuilder& ModuleBuilder::patterns(int count) {
     size_t old_size = pattern_data_.size();
     pattern_data_.resize(size_t(count) * pattern_size());
-    for (size_t at = old_size; at < pattern_data_.size(); at += 4) {
-        pattern_data_[at] = 0;
-        pattern_data_[at + 1] = 0xFF;
-        pattern_data_[at + 2] = 0;
-        pattern_data_[at + 3] = 0;
-    }
+    for (size_t at = old_size; at < pattern_data_.size(); at += CELL_SIZE) put_cell(at, Cell{});
     return *this;
 }
 
-ModuleBuilder& ModuleBuilder::cell(int pattern, int row, int channel, Cell value) {
-    size_t at = size_t(pattern) * pattern_size() + size_t(row * channels_ + channel) * 4;
-    if (at + 4 > pattern_data_.size()) throw std::out_of_range("cell outside the stored patterns");
+void ModuleBuilder::put_cell(size_t at, Cell value) {
     pattern_data_[at] = value.instrument;
     pattern_data_[at + 1] = value.note;
     pattern_data_[at + 2] = value.command;
     pattern_data_[at + 3] = value.parameter;
+}
+
+ModuleBuilder& ModuleBuilder::cell(int pattern, int row, int channel, Cell value) {
+    size_t at = size_t(pattern) * pattern_size() + size_t(row * channels_ + channel) * CELL_SIZE;
+    if (at + CELL_SIZE > pattern_data_.size())
+        throw std::out_of_range("cell outside the stored patterns");
+    put_cell(at, value);
     return *this;
 }
 
@@ -78,28 +78,29 @@ static void put_big_endian(std::vector<uint8_t>& out, size_t at, uint16_t value)
 }
 
 std::vector<uint8_t> ModuleBuilder::build() const {
-    std::vector<uint8_t> out(HEADER, 0);
+    std::vector<uint8_t> out(MODULE_HEADER_SIZE, 0);
     const std::string title = "test module";
     std::copy(title.begin(), title.end(), out.begin());
-    for (int k = 1; k <= 31; ++k) {
+    for (int k = 1; k <= LAST_MODULE_SAMPLE; ++k) {
         const ModuleSample& s = samples_[size_t(k)];
-        size_t r = 20 + 30 * size_t(k - 1);
-        put_big_endian(out, r + 22, s.length_words);
-        out[r + 25] = s.volume;
-        put_big_endian(out, r + 26, s.loop_start_words);
-        put_big_endian(out, r + 28, s.loop_length_words);
+        const size_t r = sample_record_offset(size_t(k));
+        put_big_endian(out, r + RECORD_LENGTH, s.length_words);
+        out[r + RECORD_VOLUME] = s.volume;
+        put_big_endian(out, r + RECORD_LOOP_START, s.loop_start_words);
+        put_big_endian(out, r + RECORD_LOOP_LENGTH, s.loop_length_words);
     }
-    out[950] = song_length_ ? *song_length_ : uint8_t(orders_.size());
-    out[951] = marker_;
-    for (size_t i = 0; i < orders_.size() && i < 128; ++i) out[952 + i] = orders_[i];
+    out[SONG_LENGTH_OFFSET] = song_length_ ? *song_length_ : uint8_t(orders_.size());
+    out[CHANNEL_MARKER_OFFSET] = marker_;
+    for (size_t i = 0; i < orders_.size() && i < ORDER_TABLE_SIZE; ++i)
+        out[ORDER_TABLE_OFFSET + i] = orders_[i];
 
     out.insert(out.end(), pattern_data_.begin(), pattern_data_.end());
-    for (int k = 1; k <= 31; ++k) {
+    for (int k = 1; k <= LAST_MODULE_SAMPLE; ++k) {
         std::vector<uint8_t> bytes = sample_bytes(k);
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
     uint32_t length = total_length_ ? *total_length_ : uint32_t(out.size());
-    for (int i = 0; i < 4; ++i) out[1080 + size_t(i)] = uint8_t(length >> (8 * i));
+    for (size_t i = 0; i < 4; ++i) out[TOTAL_LENGTH_OFFSET + i] = uint8_t(length >> (8 * i));
     return out;
 }
 

@@ -1,6 +1,6 @@
-// Builds small modules in the system's own format for tests: the 1,084-byte header (sample
-// records, song length, channel marker, order table, total length), the patterns and the
-// sample bytes. Every field can be set or spoiled on purpose.
+// Builds small modules in the system's own format (format/module_layout.h) for tests: the
+// header (sample records, song length, channel marker, order table, total length), the
+// patterns and the sample bytes. Every field can be set or spoiled on purpose.
 //
 //   auto module = ModuleBuilder(4).orders({0, 1}).patterns(2)
 //                     .sample(1, 100, 64).cell(0, 0, 0, {1, 47, 0x0C, 0x20}).build();
@@ -12,14 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "format/module_layout.h"
+
 class FakePc;
 
-struct Cell {
-    uint8_t instrument = 0;
-    uint8_t note = 0xFF;  // no note
-    uint8_t command = 0;
-    uint8_t parameter = 0;
-};
+// A cell as the tests write it: its bytes as they stand, an instrument above 31 included.
+using Cell = PatternCell;
 
 struct ModuleSample {
     uint16_t length_words = 0;
@@ -31,8 +29,6 @@ struct ModuleSample {
 
 class ModuleBuilder {
   public:
-    static constexpr size_t HEADER = 1084;
-
     explicit ModuleBuilder(int channels = 4);
 
     // The order table; the song length becomes its size unless song_length() overrides it.
@@ -44,25 +40,27 @@ class ModuleBuilder {
     ModuleBuilder& sample(int number, uint16_t length_words, uint8_t volume,
                           uint16_t loop_start_words = 0, uint16_t loop_length_words = 0);
     ModuleBuilder& sample_data(int number, std::vector<uint8_t> bytes);
-    // Spoilers: the marker byte at 951 and the total length at 1080 (default: the true size).
+    // Spoilers: the channel marker byte and the total length (default: the true size).
     ModuleBuilder& channel_marker(uint8_t marker);
     ModuleBuilder& total_length(uint32_t length);
 
     int channels() const { return channels_; }
-    size_t pattern_size() const { return size_t(channels_) * 4 * 64; }
+    size_t pattern_size() const { return size_t(channels_) * CELL_SIZE * ROWS_PER_PATTERN; }
     // The bytes that sample `number` carries in the built module.
     std::vector<uint8_t> sample_bytes(int number) const;
 
     std::vector<uint8_t> build() const;
 
   private:
+    void put_cell(size_t at, Cell value);
+
     int channels_;
     uint8_t marker_;
     std::vector<uint8_t> orders_{0};
     std::optional<uint8_t> song_length_;
     std::optional<uint32_t> total_length_;
     std::vector<uint8_t> pattern_data_;
-    std::array<ModuleSample, 32> samples_{};
+    std::array<ModuleSample, LAST_MODULE_SAMPLE + 1> samples_{};  // entry 0 unused
 };
 
 // Puts `module` into the fake's file `name` after `prefix` bytes of program; returns the

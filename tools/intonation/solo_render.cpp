@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint8_t NO_NOTE = 0xFF;
 constexpr const char* MODULE_NAME = "SOLO.MOD";
 constexpr uint16_t GUS_PORT = 0x240;
 constexpr uint16_t SB_PORT = 0x220;
@@ -33,10 +32,10 @@ double seconds(VirtualTime t) {
 
 std::vector<uint8_t> with_one_channel(std::vector<uint8_t> module, const ModuleShape& shape,
                                       uint8_t channel) {
-    for (size_t cell = 0; cell < shape.pattern_data_size / 4; ++cell) {
+    for (size_t cell = 0; cell < shape.pattern_data_size / CELL_SIZE; ++cell) {
         if (cell % size_t(shape.channels) == channel) continue;
-        module[HEADER_SIZE + 4 * cell] = 0;
-        module[HEADER_SIZE + 4 * cell + 1] = NO_NOTE;
+        module[MODULE_HEADER_SIZE + CELL_SIZE * cell] = 0;
+        module[MODULE_HEADER_SIZE + CELL_SIZE * cell + 1] = NO_NOTE;
     }
     return module;
 }
@@ -118,23 +117,26 @@ void take_sound(Machine& machine, Card card, SoloRender& render) {
 }  // namespace
 
 ModuleShape read_module_shape(const std::vector<uint8_t>& module) {
-    if (module.size() < HEADER_SIZE) throw std::runtime_error("shorter than a module's header");
+    if (module.size() < MODULE_HEADER_SIZE)
+        throw std::runtime_error("shorter than a module's header");
     ModuleShape shape;
-    const uint8_t marker = module[951];
-    if (marker != '4' && marker != '8') throw std::runtime_error("not a 4- or 8-channel module");
+    const uint8_t marker = module[CHANNEL_MARKER_OFFSET];
+    if (marker != FOUR_CHANNEL_MARKER && marker != EIGHT_CHANNEL_MARKER)
+        throw std::runtime_error("not a 4- or 8-channel module");
     shape.channels = marker - '0';
     shape.names.resize(32);
     shape.loops.resize(32);
     uint32_t sample_bytes = 0;
-    for (size_t k = 1; k < 32; ++k) {
-        const size_t record = 20 + 30 * (k - 1);
-        shape.names[k] = std::string(reinterpret_cast<const char*>(&module[record]), 22).c_str();
-        sample_bytes += 2u * big_endian(module, record + 22);
-        shape.loops[k] = big_endian(module, record + 28) != 0;
+    for (size_t k = 1; k <= LAST_MODULE_SAMPLE; ++k) {
+        const size_t record = sample_record_offset(k);
+        shape.names[k] =
+            std::string(reinterpret_cast<const char*>(&module[record]), RECORD_NAME_SIZE).c_str();
+        sample_bytes += 2u * big_endian(module, record + RECORD_LENGTH);
+        shape.loops[k] = big_endian(module, record + RECORD_LOOP_LENGTH) != 0;
     }
-    if (module.size() < HEADER_SIZE + sample_bytes)
+    if (module.size() < MODULE_HEADER_SIZE + sample_bytes)
         throw std::runtime_error("shorter than its samples");
-    shape.pattern_data_size = uint32_t(module.size() - HEADER_SIZE - sample_bytes);
+    shape.pattern_data_size = uint32_t(module.size() - MODULE_HEADER_SIZE - sample_bytes);
     return shape;
 }
 
@@ -179,7 +181,7 @@ SoloRender render_solo(const std::vector<uint8_t>& module, Card card, uint8_t ch
                 break;  // the song would start over
             if (row_read) orders_played.insert(s.order_position);
 
-            const size_t cell = HEADER_SIZE + row_at + 4 * size_t(channel);
+            const size_t cell = MODULE_HEADER_SIZE + row_at + CELL_SIZE * size_t(channel);
             const bool note_started =
                 row_read && cell + 1 < solo.size() && solo[cell + 1] != NO_NOTE;
             if (note_started) {

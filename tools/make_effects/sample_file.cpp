@@ -9,7 +9,7 @@ void put_big_endian(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int 
 }
 
 void check(const EffectVoice& voice) {
-    if (voice.name.empty() || voice.name.size() >= SAMPLE_NAME_SIZE)
+    if (voice.name.empty() || voice.name.size() >= SAMPLE_FILE_NAME_SIZE)
         throw std::invalid_argument("a sample name needs 1 to 31 characters: " + voice.name);
     if (voice.data.empty() || voice.data.size() > 0xFFFF)
         throw std::invalid_argument("sample " + voice.name + " must hold 1 to 65,535 bytes");
@@ -18,12 +18,12 @@ void check(const EffectVoice& voice) {
 }
 
 std::vector<uint8_t> sample_header(const EffectVoice& voice) {
-    std::vector<uint8_t> header(SAMPLE_HEADER_SIZE, 0);
+    std::vector<uint8_t> header(SAMPLE_FILE_HEADER_SIZE, 0);
     for (size_t i = 0; i < voice.name.size(); ++i) header[i] = uint8_t(voice.name[i]);
-    put_big_endian(header, 50, uint32_t(voice.data.size()), 4);
-    put_big_endian(header, 54, voice.loop_start, 4);
-    put_big_endian(header, 58, voice.loop_length, 4);
-    put_big_endian(header, 62, EFFECT_RATE_HZ, 2);
+    put_big_endian(header, SAMPLE_FILE_LENGTH, uint32_t(voice.data.size()), 4);
+    put_big_endian(header, SAMPLE_FILE_LOOP_START, voice.loop_start, 4);
+    put_big_endian(header, SAMPLE_FILE_LOOP_LENGTH, voice.loop_length, 4);
+    put_big_endian(header, SAMPLE_FILE_RATE, EFFECT_RATE_HZ, 2);
     return header;
 }
 
@@ -78,7 +78,7 @@ std::string build_sample_index(const std::vector<EffectVoice>& voices) {
         text += "    {" + quoted(voice.name) + ", " + std::to_string(offset) + ", " +
                 std::to_string(voice.data.size()) + ", " + std::to_string(voice.loop_start) + ", " +
                 std::to_string(voice.loop_length) + "},\n";
-        offset += uint32_t(SAMPLE_HEADER_SIZE + voice.data.size());
+        offset += uint32_t(SAMPLE_FILE_HEADER_SIZE + voice.data.size());
     }
     text +=
         "}};\n"

@@ -14,9 +14,9 @@ namespace {
 // cut file, a length field past its end), else the tracker reader's.
 std::string why_no_module(std::span<const uint8_t> file) {
     std::string error;
-    const bool native_marker =
-        file.size() > NATIVE_MARKER_OFFSET &&
-        (file[NATIVE_MARKER_OFFSET] == '4' || file[NATIVE_MARKER_OFFSET] == '8');
+    const bool native_marker = file.size() > CHANNEL_MARKER_OFFSET &&
+                               (file[CHANNEL_MARKER_OFFSET] == FOUR_CHANNEL_MARKER ||
+                                file[CHANNEL_MARKER_OFFSET] == EIGHT_CHANNEL_MARKER);
     if (native_marker) {
         read_native_module(file, error);
         return "not a complete module of the system's own format: " + error;

@@ -9,10 +9,11 @@
 namespace modconv {
 
 ModuleKind detect_module_kind(std::span<const uint8_t> b) {
-    if (b.size() >= NATIVE_HEADER_SIZE) {
-        const uint8_t marker = b[NATIVE_MARKER_OFFSET];
-        const uint32_t total = le32(b, NATIVE_LENGTH_OFFSET);
-        if ((marker == '4' || marker == '8') && total >= NATIVE_HEADER_SIZE && total <= b.size()) {
+    if (b.size() >= MODULE_HEADER_SIZE) {
+        const uint8_t marker = b[CHANNEL_MARKER_OFFSET];
+        const uint32_t total = le32(b, TOTAL_LENGTH_OFFSET);
+        if ((marker == FOUR_CHANNEL_MARKER || marker == EIGHT_CHANNEL_MARKER) &&
+            total >= MODULE_HEADER_SIZE && total <= b.size()) {
             return ModuleKind::Native;
         }
     }

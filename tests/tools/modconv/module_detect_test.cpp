@@ -103,21 +103,21 @@ TEST(AnyModule, IncompleteNativeModulesAreRefused) {
     test::set_sample(m, 1, 100);
     ConversionReport report;
     const std::vector<uint8_t> native = *convert_protracker(write_tracker_module(m), report);
-    ASSERT_GT(native.size(), NATIVE_HEADER_SIZE);
+    ASSERT_GT(native.size(), MODULE_HEADER_SIZE);
 
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
         const char* reason;
     };
-    std::vector<uint8_t> cut(native.begin(), native.begin() + NATIVE_HEADER_SIZE);
+    std::vector<uint8_t> cut(native.begin(), native.begin() + MODULE_HEADER_SIZE);
     std::vector<uint8_t> long_field = native;
-    long_field[NATIVE_LENGTH_OFFSET + 3] = 0x01;  // 16 MiB more than the file holds
+    long_field[TOTAL_LENGTH_OFFSET + 3] = 0x01;  // 16 MiB more than the file holds
     std::vector<uint8_t> no_patterns = native;
     // The total length covers the header and the samples, but no pattern.
     const uint32_t short_total = uint32_t(native.size() - ROWS_PER_PATTERN * 4 * 4);
     for (int k = 0; k < 4; ++k)
-        no_patterns[NATIVE_LENGTH_OFFSET + k] = uint8_t(short_total >> (8 * k));
+        no_patterns[TOTAL_LENGTH_OFFSET + k] = uint8_t(short_total >> (8 * k));
     const Case cases[] = {
         {"header cut at 1,084 bytes", cut, "total length field says"},
         {"length field past the end", long_field, "total length field says"},
