@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/play_module/player_effects.h"
+#include "player/player_effects.h"
 
 // The triggers in time order (triggers at the same moment keep their written order). Throws
 // std::invalid_argument naming the entry that is not understood.

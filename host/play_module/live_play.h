@@ -8,10 +8,10 @@
 
 #include "host/play_module/live_screen.h"
 #include "host/play_module/live_view.h"
-#include "host/play_module/module_player.h"
 #include "host/play_module/player_keys.h"
 #include "host/run.h"
 #include "platform/machine.h"
+#include "player/module_player.h"
 
 struct LiveOutcome {
     int status = 0;                   // the run's status

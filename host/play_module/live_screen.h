@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/play_module/module_player.h"
 #include "host/play_module/player_keys.h"
 #include "host/play_module/song_info.h"
+#include "player/module_player.h"
 
 struct LiveScreen {
     const SongInfo* song = nullptr;

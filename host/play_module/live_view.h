@@ -7,8 +7,8 @@
 
 #include "host/audio_source.h"
 #include "host/play_module/live_screen.h"
-#include "host/play_module/module_player.h"
 #include "host/play_module/player_keys.h"
+#include "player/module_player.h"
 
 class LiveView {
   public:

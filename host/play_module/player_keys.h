@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "host/play_module/module_player.h"
+#include "player/module_player.h"
 
 enum class PlayerCommand {
     None,

@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "host/play_module/module_player.h"
 #include "host/temporary_folder.h"
 #include "platform/machine.h"
+#include "player/module_player.h"
 #include "sound/drivers/mixer.h"
 #include "tools/modconv/any_module.h"
 #include "tools/modconv/file_bytes.h"

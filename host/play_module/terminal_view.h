@@ -8,8 +8,8 @@
 
 #include "host/play_module/live_screen.h"
 #include "host/play_module/live_view.h"
-#include "host/play_module/module_player.h"
 #include "host/play_module/player_keys.h"
+#include "player/module_player.h"
 
 class TerminalView final : public LiveView {
   public:

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "host/play_module/module_player.h"
+#include "player/module_player.h"
 #include "tools/modconv/native_module.h"
 
 // Fills `points` with values -1..1 covering `seconds` of the channel's sound from now on.

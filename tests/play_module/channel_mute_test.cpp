@@ -1,19 +1,19 @@
 // Muting and steering on the DOS side of the player: a muted channel plays exactly as the
 // module with that channel emptied, on both cards, while the song's own commands in it still
 // steer; the host's order steps move the sequencer as a position jump would.
-#include "host/play_module/channel_mute.h"
+#include "player/channel_mute.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
 
-#include "host/play_module/module_player.h"
 #include "host/sound_cards.h"
 #include "host/temporary_folder.h"
 #include "platform/gf1.h"
 #include "platform/machine.h"
 #include "platform/sound_blaster.h"
+#include "player/module_player.h"
 #include "sound/drivers/mixer.h"
 #include "tests/support/module_builder.h"
 

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "host/play_module/play_module.h"
-#include "host/play_module/player_effects.h"
 #include "host/temporary_folder.h"
+#include "player/player_effects.h"
 #include "sound/drivers/effect_channels.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/module_builder.h"

@@ -13,8 +13,8 @@
 #include <functional>
 #include <string>
 
-#include "host/play_module/player_effects.h"
 #include "platform/pc.h"
+#include "player/player_effects.h"
 
 struct PlayerStatus;
 

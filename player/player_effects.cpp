@@ -1,4 +1,4 @@
-#include "host/play_module/player_effects.h"
+#include "player/player_effects.h"
 
 #include "sound/core/load_sample.h"
 #include "sound/drivers/effect_channels.h"

@@ -1,4 +1,4 @@
-#include "host/play_module/channel_mute.h"
+#include "player/channel_mute.h"
 
 #include <algorithm>
 

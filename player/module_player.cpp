@@ -1,11 +1,11 @@
-#include "host/play_module/module_player.h"
+#include "player/module_player.h"
 
 #include <algorithm>
 #include <optional>
 #include <set>
 #include <utility>
 
-#include "host/play_module/channel_mute.h"
+#include "player/channel_mute.h"
 #include "sound/core/sound.h"
 #include "sound/drivers/gus_card.h"
 #include "sound/drivers/gus_voice.h"
