@@ -4,15 +4,13 @@
 #include <signal.h>
 #include <sndfile.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "demo/module_offset.h"
 #include "host/temporary_folder.h"
+#include "tests/support/child_program.h"
 #include "tests/support/command_run.h"
 #include "tune_timing.h"
 
@@ -145,28 +143,17 @@ TEST(FrontEnd, SaysWhichFramesWereNotWritten) {
 // temporary name.
 TEST(FrontEnd, ASignalEndsARenderWithoutItsAudio) {
     TemporaryFolder output;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
-        // With no card the tune never reaches its end: the run goes on until stopped.
-        execl(PROGRAM_FILE.c_str(), PROGRAM_FILE.c_str(), "--render", output.path().c_str(),
-              "--card", "none", "--max-seconds", "86400", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    // With no card the tune never reaches its end: the run goes on until stopped.
+    ChildProgram render(
+        {PROGRAM_FILE, "--render", output.path(), "--card", "none", "--max-seconds", "86400"});
+    ASSERT_TRUE(render.running());
     const auto entries = [&] {
         return std::distance(std::filesystem::directory_iterator(output.path()),
                              std::filesystem::directory_iterator());
     };
-    for (int tries = 0; tries < 500 && entries() == 0; ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    render.wait_until([&] { return entries() != 0; });
     EXPECT_EQ(entries(), 1);  // the audio under its temporary name
-    kill(child, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 143);
+    EXPECT_EQ(render.stop(SIGTERM), 143);
     EXPECT_EQ(entries(), 0);
 }
 

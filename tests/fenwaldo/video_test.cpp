@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "host/temporary_folder.h"
+#include "tests/support/child_program.h"
 #include "tests/support/command_run.h"
 #include "tune_timing.h"
 
@@ -184,30 +183,18 @@ TEST(Video, AFailedOrStoppedWriteLeavesNoFile) {
     EXPECT_EQ(missing.exit_code, 1) << missing.output;
     EXPECT_NE(missing.output.find("no-such-folder"), std::string::npos) << missing.output;
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
-        // With no card the tune never ends: the run goes on until stopped.
-        execl(PROGRAM_FILE.c_str(), PROGRAM_FILE.c_str(), "--video",
-              (folder.path() / "v.mkv").c_str(), "--card", "none", "--max-seconds", "86400",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    // With no card the tune never ends: the run goes on until stopped.
+    ChildProgram video({PROGRAM_FILE, "--video", folder.path() / "v.mkv", "--card", "none",
+                        "--max-seconds", "86400"});
+    ASSERT_TRUE(video.running());
     const auto entries = [&] {
         return std::distance(std::filesystem::directory_iterator(folder.path()),
                              std::filesystem::directory_iterator());
     };
-    for (int tries = 0; tries < 500 && entries() == 0; ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    video.wait_until([&] { return entries() != 0; });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // part of the video written
     EXPECT_EQ(entries(), 1) << "the video under its temporary name";
-    kill(child, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 143);
+    EXPECT_EQ(video.stop(SIGTERM), 143);
     EXPECT_EQ(entries(), 0);
 }
 

@@ -3,18 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/temporary_folder.h"
+#include "tests/support/child_program.h"
 #include "tests/support/command_run.h"
 #include "tests/support/module_builder.h"
 
@@ -128,31 +125,20 @@ TEST_F(PlayModuleCli, ASignalStopsARenderAndLeavesNothing) {
     for (const auto& c : cases) {
         const std::filesystem::path wav = path("out.wav");
         const std::filesystem::path said = path("said.txt");
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setenv("TMPDIR", temporary_.path().c_str(), 1);
-            freopen(said.c_str(), "w", stderr);
-            freopen("/dev/null", "w", stdout);
-            // A day on the Sound Blaster takes far longer than the test waits.
-            execl(PLAY_MODULE_PATH, PLAY_MODULE_PATH, tune_.c_str(), "--card", "sb", "--seconds",
-                  "86400", "--render", wav.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        // A day on the Sound Blaster takes far longer than the test waits.
+        ChildProgram render(
+            {PLAY_MODULE_PATH, tune_, "--card", "sb", "--seconds", "86400", "--render", wav},
+            {.error_file = said, .environment = {{"TMPDIR", temporary_.path()}}});
+        ASSERT_TRUE(render.running()) << c.name;
         // Wait until the render has begun: the player's own folder is made and the WAV's
         // temporary file is there. (Before the folder, a check of the output's folder makes and
         // drops a temporary file of its own, so the file alone can be gone again at once.)
         const auto rendering = [&] {
             return entries(temporary_.path()) >= 1 && entries(folder_.path()) >= 3;
         };
-        for (int tries = 0; tries < 1000 && !rendering(); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        render.wait_until(rendering, 1000);
         EXPECT_EQ(entries(folder_.path()), 3u) << c.name;  // tune.mod, said.txt, the WAV's
-        kill(child, c.signal);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << c.name;
-        EXPECT_EQ(WEXITSTATUS(status), c.exit_code) << c.name;
+        EXPECT_EQ(render.stop(c.signal), c.exit_code) << c.name;
         EXPECT_FALSE(std::filesystem::exists(wav)) << c.name;
         EXPECT_EQ(entries(folder_.path()), 2u) << c.name;
         EXPECT_EQ(entries(temporary_.path()), 0u) << c.name;
