@@ -5,6 +5,7 @@
 // ignore the pixel shape.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,6 @@ struct VideoShape {
     int aspect_denominator() const { return square_pixels ? 1 : 6; }
 };
 
-// `out` gets width() x height() 0xAARRGGBB words: for each video pixel, the frame pixel under
-// it (nearest).
-void video_picture(const ArgbImage& frame, const VideoShape& shape, std::vector<uint32_t>& out);
+// Writes width() x height() 0xAARRGGBB words, rows `stride` words apart from `out`: for each
+// video pixel, the frame pixel under it (nearest).
+void video_picture(const ArgbImage& frame, const VideoShape& shape, uint32_t* out, size_t stride);

@@ -1,4 +1,5 @@
 #include "host/optional_part.h"
+#include "host/slot_pool.h"
 #include "host/video_part.h"
 
 extern "C" {
@@ -12,7 +13,7 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +24,11 @@ constexpr AVRational FRAME_DURATION = {1796, 125875};
 constexpr int LOSSLESS_RESAMPLED_HZ = 44100;
 constexpr int AAC_HZ = 48000;
 constexpr int64_t AAC_BITS_PER_SECOND = 192000;
+// Pictures on their way at once: as many as fit in this much memory, 2 to 16. The count depends
+// only on the picture's size, never on the host, so each slot's encoder sees the same frames on
+// any machine.
+constexpr size_t SLOT_MEMORY = size_t(128) << 20;
+constexpr size_t MOST_SLOTS = 16;
 
 std::string av_error(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -60,6 +66,21 @@ struct FifoFree {
 };
 using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
+
+// One picture on its way, made on the slot pool's threads: the frame, its picture in the
+// encoder's format and, when every picture is coded alone (FFV1), the slot's own encoder and
+// the packets it made. The slots take the frames in turn.
+struct PictureSlot {
+    Frame frame;
+    ArgbImage image;
+    FramePtr picture;
+    CodecContext encoder;  // lossless only
+    std::vector<PacketPtr> packets;
+    ScalerPtr scaler;           // H.264 only: RGB to YUV 4:2:0
+    std::vector<uint32_t> rgb;  // H.264 only: the RGB picture before conversion
+};
 
 // The encoders and the muxer, writing to one file.
 class VideoEncoder final : public VideoWriter {
@@ -82,23 +103,24 @@ class VideoEncoder final : public VideoWriter {
     std::filesystem::path path;
     VideoSettings settings;
     AVFormatContext* format = nullptr;
-    CodecContext video;
+    CodecContext video;  // H.264; lossless pictures are coded by their slots' encoders
     CodecContext audio;
     AVStream* video_stream = nullptr;
     AVStream* audio_stream = nullptr;
-    FramePtr picture;
+    AVRational video_time_base = FRAME_DURATION;  // the pictures' encoders'
     FramePtr sound;
-    std::unique_ptr<AVPacket, PacketFree> packet;
+    PacketPtr packet;
     std::unique_ptr<SwrContext, ResamplerFree> resampler;  // null: the card's rate as it is
-    std::unique_ptr<SwsContext, ScalerFree> scaler;        // null: RGB as it is
     std::unique_ptr<AVAudioFifo, FifoFree> fifo;
     int audio_frame_size = 0;
     int64_t audio_samples = 0;
-    ArgbImage image;
-    std::vector<uint32_t> enlarged;
+    std::vector<PictureSlot> slots;
+    uint64_t frames_started = 0;
+    std::optional<SlotPool> pool;  // its threads work on the slots: stopped first
 
   public:
     ~VideoEncoder() override {
+        pool.reset();
         if (format != nullptr) {
             if (format->pb != nullptr) avio_closep(&format->pb);
             avformat_free_context(format);
@@ -113,6 +135,8 @@ class VideoEncoder final : public VideoWriter {
         check(avformat_alloc_output_context2(&format, nullptr, lossless ? "matroska" : "mp4",
                                              path.c_str()),
               "cannot write " + path.string());
+        // No date or random identifier in the file: the same run makes the same bytes.
+        format->flags |= AVFMT_FLAG_BITEXACT;
         open_video(lossless);
         open_audio(lossless, rate);
         packet.reset(made(av_packet_alloc(), "allocate a packet"));
@@ -128,50 +152,72 @@ class VideoEncoder final : public VideoWriter {
         return context;
     }
 
+    // A video encoder for the chosen codec, shape and rate, opened.
+    CodecContext open_video_encoder(const AVCodec* codec, bool lossless, int threads) {
+        CodecContext context(new_context(codec));
+        const VideoShape& shape = settings.shape;
+        context->width = shape.width();
+        context->height = shape.height();
+        context->time_base = FRAME_DURATION;
+        context->framerate = av_inv_q(FRAME_DURATION);
+        context->sample_aspect_ratio = {shape.aspect_numerator(), shape.aspect_denominator()};
+        context->thread_count = threads;
+        AVDictionary* options = nullptr;
+        if (lossless) {
+            context->pix_fmt = AV_PIX_FMT_BGR0;  // the 0xAARRGGBB words as they lie in memory
+            context->gop_size = 1;
+            av_dict_set(&options, "level", "3", 0);  // slices, each with its own check sum
+            av_dict_set(&options, "slicecrc", "1", 0);
+        } else {
+            context->pix_fmt = AV_PIX_FMT_YUV420P;
+            av_dict_set(&options, "crf", std::to_string(settings.crf).c_str(), 0);
+            av_dict_set(&options, "preset", "veryfast", 0);
+        }
+        const int opened = avcodec_open2(context.get(), codec, &options);
+        av_dict_free(&options);
+        check(opened, "cannot start the video encoder");
+        return context;
+    }
+
+    // Lossless: every picture is coded alone (FFV1 with each frame a key frame), so each slot
+    // has its own single-threaded encoder and the pictures are coded side by side. H.264 codes
+    // pictures against each other: one encoder (with threads of its own) takes them in order,
+    // and the slots only convert them.
     void open_video(bool lossless) {
         const AVCodec* codec = lossless ? avcodec_find_encoder(AV_CODEC_ID_FFV1)
                                         : avcodec_find_encoder_by_name("libx264");
         if (codec == nullptr)
             throw std::runtime_error(std::string("video: this FFmpeg has no ") +
                                      (lossless ? "FFV1" : "x264") + " encoder");
-        video.reset(new_context(codec));
         const VideoShape& shape = settings.shape;
-        video->width = shape.width();
-        video->height = shape.height();
-        video->time_base = FRAME_DURATION;
-        video->framerate = av_inv_q(FRAME_DURATION);
-        video->sample_aspect_ratio = {shape.aspect_numerator(), shape.aspect_denominator()};
-        video->thread_count = 0;  // as many as the host has
-        AVDictionary* options = nullptr;
-        if (lossless) {
-            video->pix_fmt = AV_PIX_FMT_BGR0;  // the 0xAARRGGBB words as they lie in memory
-            video->gop_size = 1;
-            av_dict_set(&options, "level", "3", 0);  // slices, so the encoder runs on threads
-            av_dict_set(&options, "slicecrc", "1", 0);
-        } else {
-            video->pix_fmt = AV_PIX_FMT_YUV420P;
-            av_dict_set(&options, "crf", std::to_string(settings.crf).c_str(), 0);
-            av_dict_set(&options, "preset", "veryfast", 0);
-            scaler.reset(made(sws_getContext(video->width, video->height, AV_PIX_FMT_BGR0,
-                                             video->width, video->height, AV_PIX_FMT_YUV420P,
-                                             SWS_POINT, nullptr, nullptr, nullptr),
-                              "convert the pictures"));
+        const size_t picture_bytes = size_t(shape.width()) * size_t(shape.height()) * 4;
+        slots.resize(std::clamp<size_t>(SLOT_MEMORY / picture_bytes, 2, MOST_SLOTS));
+        for (PictureSlot& slot : slots) {
+            if (lossless) slot.encoder = open_video_encoder(codec, true, 1);
+            slot.picture.reset(made(av_frame_alloc(), "allocate a picture"));
+            slot.picture->format = lossless ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P;
+            slot.picture->width = shape.width();
+            slot.picture->height = shape.height();
+            check(av_frame_get_buffer(slot.picture.get(), 0), "cannot allocate a picture");
+            if (!lossless) {
+                slot.scaler.reset(
+                    made(sws_getContext(shape.width(), shape.height(), AV_PIX_FMT_BGR0,
+                                        shape.width(), shape.height(), AV_PIX_FMT_YUV420P,
+                                        SWS_POINT, nullptr, nullptr, nullptr),
+                         "convert the pictures"));
+            }
         }
-        const int opened = avcodec_open2(video.get(), codec, &options);
-        av_dict_free(&options);
-        check(opened, "cannot start the video encoder");
+        if (!lossless) video = open_video_encoder(codec, false, 0);  // as many as the host has
+        const AVCodecContext* coding = lossless ? slots[0].encoder.get() : video.get();
+        video_time_base = coding->time_base;
         video_stream = made(avformat_new_stream(format, nullptr), "add the video stream");
         video_stream->time_base = FRAME_DURATION;
         video_stream->avg_frame_rate = av_inv_q(FRAME_DURATION);
         video_stream->r_frame_rate = av_inv_q(FRAME_DURATION);
-        video_stream->sample_aspect_ratio = video->sample_aspect_ratio;
-        check(avcodec_parameters_from_context(video_stream->codecpar, video.get()),
+        video_stream->sample_aspect_ratio = coding->sample_aspect_ratio;
+        check(avcodec_parameters_from_context(video_stream->codecpar, coding),
               "cannot describe the video stream");
-        picture.reset(made(av_frame_alloc(), "allocate a picture"));
-        picture->format = video->pix_fmt;
-        picture->width = video->width;
-        picture->height = video->height;
-        check(av_frame_get_buffer(picture.get(), 0), "cannot allocate a picture");
+        pool.emplace(slots.size(), 0, [this](size_t slot) { make_picture(slots[slot]); });
     }
 
     void open_audio(bool lossless, AudioRate rate) {
@@ -213,36 +259,69 @@ class VideoEncoder final : public VideoWriter {
         sound.reset(made(av_frame_alloc(), "allocate a sound frame"));
     }
 
+    void write_packet(AVPacket* coded, AVRational time_base, AVStream* stream) {
+        av_packet_rescale_ts(coded, time_base, stream->time_base);
+        coded->stream_index = stream->index;
+        check(av_interleaved_write_frame(format, coded), "cannot write " + path.string());
+    }
+
     void write_packets(AVCodecContext* context, AVStream* stream) {
         for (;;) {
             const int received = avcodec_receive_packet(context, packet.get());
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return;
             check(received, "cannot encode");
-            av_packet_rescale_ts(packet.get(), context->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            check(av_interleaved_write_frame(format, packet.get()),
-                  "cannot write " + path.string());
+            write_packet(packet.get(), context->time_base, stream);
+        }
+    }
+
+    // On the pool's threads: the slot's frame as a picture, and coded when it is coded alone.
+    void make_picture(PictureSlot& slot) const {
+        frame_to_argb(slot.frame, slot.image);
+        AVFrame* picture = slot.picture.get();
+        check(av_frame_make_writable(picture), "cannot write a picture");
+        picture->pts = int64_t(slot.frame.number);
+        const VideoShape& shape = settings.shape;
+        if (slot.scaler) {
+            const size_t width = size_t(shape.width());
+            slot.rgb.resize(width * size_t(shape.height()));
+            video_picture(slot.image, shape, slot.rgb.data(), width);
+            const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(slot.rgb.data())};
+            const int strides[1] = {int(width * 4)};
+            sws_scale(slot.scaler.get(), planes, strides, 0, shape.height(), picture->data,
+                      picture->linesize);
+            return;
+        }
+        video_picture(slot.image, shape, reinterpret_cast<uint32_t*>(picture->data[0]),
+                      size_t(picture->linesize[0]) / 4);
+        AVCodecContext* encoder = slot.encoder.get();
+        check(avcodec_send_frame(encoder, picture), "cannot encode a picture");
+        for (;;) {
+            PacketPtr coded(made(av_packet_alloc(), "allocate a packet"));
+            const int received = avcodec_receive_packet(encoder, coded.get());
+            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return;
+            check(received, "cannot encode");
+            slot.packets.push_back(std::move(coded));
         }
     }
 
     void encode_video(const Frame& frame) {
-        frame_to_argb(frame, image);
-        video_picture(image, settings.shape, enlarged);
-        check(av_frame_make_writable(picture.get()), "cannot write a picture");
-        const int width = video->width;
-        if (scaler) {
-            const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(enlarged.data())};
-            const int strides[1] = {width * 4};
-            sws_scale(scaler.get(), planes, strides, 0, video->height, picture->data,
-                      picture->linesize);
-        } else {
-            for (int y = 0; y < video->height; ++y) {
-                std::memcpy(picture->data[0] + y * picture->linesize[0],
-                            &enlarged[size_t(y) * size_t(width)], size_t(width) * 4);
-            }
+        const size_t slot = frames_started % slots.size();
+        if (frames_started >= slots.size()) take_picture(slots[slot]);
+        slots[slot].frame = frame;
+        pool->start(slot);
+        ++frames_started;
+    }
+
+    // The oldest picture on its way, written (lossless) or handed to the encoder (H.264).
+    void take_picture(PictureSlot& slot) {
+        pool->wait(size_t(&slot - slots.data()));
+        if (slot.encoder) {
+            for (PacketPtr& coded : slot.packets)
+                write_packet(coded.get(), video_time_base, video_stream);
+            slot.packets.clear();
+            return;
         }
-        picture->pts = int64_t(frame.number);
-        check(avcodec_send_frame(video.get(), picture.get()), "cannot encode a picture");
+        check(avcodec_send_frame(video.get(), slot.picture.get()), "cannot encode a picture");
         write_packets(video.get(), video_stream);
     }
 
@@ -292,8 +371,17 @@ class VideoEncoder final : public VideoWriter {
         encode_audio(true);
         check(avcodec_send_frame(audio.get(), nullptr), "cannot finish the sound");
         write_packets(audio.get(), audio_stream);
-        check(avcodec_send_frame(video.get(), nullptr), "cannot finish the pictures");
-        write_packets(video.get(), video_stream);
+        const uint64_t first = frames_started - std::min<uint64_t>(frames_started, slots.size());
+        for (uint64_t n = first; n < frames_started; ++n) take_picture(slots[n % slots.size()]);
+        if (video) {
+            check(avcodec_send_frame(video.get(), nullptr), "cannot finish the pictures");
+            write_packets(video.get(), video_stream);
+        }
+        for (PictureSlot& slot : slots) {
+            if (!slot.encoder) continue;
+            check(avcodec_send_frame(slot.encoder.get(), nullptr), "cannot finish the pictures");
+            write_packets(slot.encoder.get(), video_stream);
+        }
         check(av_write_trailer(format), "cannot finish " + path.string());
         check(avio_closep(&format->pb), "cannot close " + path.string());
     }

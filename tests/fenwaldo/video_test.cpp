@@ -167,6 +167,27 @@ TEST(Video, SharingFormatAndShapes) {
                 summary.seconds, 359200.0 / 25175000.0);
 }
 
+// The pictures are coded on several threads; neither they nor the muxers (no date, no random
+// identifier) may make two runs differ.
+TEST(Video, TheSameRunWritesTheSameBytes) {
+    TemporaryFolder folder;
+    for (const std::string& kind : {std::string("mkv"), std::string("mp4 --video-codec h264")}) {
+        std::vector<std::vector<uint8_t>> written;
+        for (int run = 0; run < 2; ++run) {
+            const auto video =
+                folder.path() / ("run" + std::to_string(run) + "." + kind.substr(0, 3));
+            // Escape held: one frame of each scene, and more frames than pictures in flight.
+            const CommandRun made =
+                run_command(in_quotes(PROGRAM_FILE) + " --keys esc-down@0 --video " +
+                            in_quotes(video) + kind.substr(3) + " 2>&1");
+            ASSERT_EQ(made.exit_code, 0) << made.output;
+            written.push_back(read_bytes(video));
+        }
+        EXPECT_FALSE(written[0].empty()) << kind;
+        EXPECT_TRUE(written[0] == written[1]) << kind << ": two runs wrote different files";
+    }
+}
+
 TEST(Video, OnlyAVideoLoadsFfmpeg) {
     // The encoders are in their own part; the program file does not link them.
     const CommandRun libraries = run_command("ldd " + in_quotes(PROGRAM_FILE));
