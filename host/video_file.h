@@ -8,9 +8,10 @@
 //
 // Lossless (the default): FFV1 pictures in RGB, each coded alone, on the host's cores side by
 // side, and FLAC sound in Matroska. The sound keeps its own rate when that is a whole number of
-// hertz (the UltraSound's 41,160), so it decodes to the very samples of the run; other rates (the Sound Blaster's DAC at 1,193,182 / 120 Hz) are
-// resampled to 44,100 Hz by libswresample, at the exact ratio. H.264 (for sharing): x264 at a
-// constant rate factor in MP4, with AAC sound at 48,000 Hz. The same run makes the same bytes.
+// hertz (the UltraSound's 41,160), so it decodes to the very samples of the run; other rates (the
+// Sound Blaster's DAC at 1,193,182 / 120 Hz) are resampled to 44,100 Hz by libswresample, at the
+// exact ratio. H.264 (for sharing): x264 at a constant rate factor in MP4, with AAC sound at 48,000
+// Hz. The same run makes the same bytes.
 //
 // The encoders are FFmpeg's, in the optional part fenwaldo-video.so (optional_part.h), loaded
 // by the first VideoFile: a run without a video never loads FFmpeg.

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,15 +16,19 @@
 #include "host/fenwaldo/run_audio.h"
 #include "host/fenwaldo/runs.h"
 #include "host/fenwaldo/scene_watch.h"
+#include "host/fenwaldo/video_progress.h"
 #include "host/frame_saver.h"
 #include "host/headless_runner.h"
 #include "host/stop_signals.h"
 #include "host/video_file.h"
+#include "platform/vga.h"
 
 namespace {
 
 constexpr int STATUS_OUT_OF_TIME = 0x180;  // our own, outside the DOS range
 constexpr uint64_t PROGRESS_EVERY = 70;    // frames, about a virtual second
+constexpr int STATUS_UNCOUNTED = 0x181;    // the count took longer than it may
+constexpr auto COUNTING_TIME = std::chrono::seconds(1);
 
 double seconds(VirtualTime time) {
     return double(time) / double(TIME_UNITS_PER_SECOND);
@@ -75,12 +80,48 @@ std::string unwritten_text(const DemoOptions& options) {
                              : files[0] + " and " + files[1] + " were not written";
 }
 
+// How many frames a run of `config` gives, for a progress bar: the same run without any output,
+// which costs little beside a video (the machine alone runs some thousand times real time).
+// A run still going after COUNTING_TIME (a tune that never ends) is counted to `limit`.
+uint64_t count_frames(const MachineConfig& config, VirtualTime limit) {
+    MachineConfig quiet = config;
+    std::ostringstream discarded;
+    quiet.standard_output = &discarded;
+    quiet.standard_error = &discarded;
+    Machine machine(quiet);
+    const RunAudio audio = run_audio(machine);
+    HeadlessOptions headless;
+    headless.end_screen_frames = END_SCREEN_FRAMES;
+    headless.audio = audio.source;  // made and dropped, as the run's own would be written
+    uint64_t frames = 0;
+    const auto deadline = std::chrono::steady_clock::now() + COUNTING_TIME;
+    headless.on_frame = [&](const Frame& frame) {
+        ++frames;
+        if (frame.time > limit) throw ProgramExit{STATUS_OUT_OF_TIME};
+        if (frames % PROGRESS_EVERY == 0 && std::chrono::steady_clock::now() > deadline)
+            throw ProgramExit{STATUS_UNCOUNTED};
+    };
+    if (run_headless(machine, demo_main, headless) != STATUS_UNCOUNTED) return frames;
+    // Frame k comes at the retrace start of raster frame k: frames 0 to k lie within the limit,
+    // and frame k + 1 ends the run.
+    return uint64_t((limit - Vga::RETRACE_START_UNITS) / Vga::FRAME_UNITS) + 2;
+}
+
 }  // namespace
 
 int render_to_files(const DemoOptions& options, const MachineConfig& config) {
     const std::filesystem::path directory = options.render_directory.value_or(".");
     if (options.render_directory) make_render_folder(directory);
-    Machine machine(config);
+    const bool progress = isatty(STDERR_FILENO) != 0;
+    const auto limit = VirtualTime(options.max_seconds * double(TIME_UNITS_PER_SECOND));
+    std::optional<VideoProgress> bar;
+    MachineConfig run_config = config;
+    if (options.video_file && progress) {
+        bar.emplace(stderr, options.video_file->filename().string(), count_frames(config, limit));
+        run_config.standard_output = &bar->console_out();
+        run_config.standard_error = &bar->console_err();
+    }
+    Machine machine(run_config);
     const RunAudio audio = run_audio(machine);
     std::optional<AudioFile> wav;
     if (options.render_directory) {
@@ -92,8 +133,6 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
     if (options.video_file) video.emplace(*options.video_file, options.video, audio.rate);
     SceneWatch scenes;
     FrameSaver saver;
-    const bool progress = isatty(STDERR_FILENO) != 0;
-    const auto limit = VirtualTime(options.max_seconds * double(TIME_UNITS_PER_SECOND));
     uint64_t frames = 0;
     uint64_t last_frame = 0;
     std::set<uint64_t> unsaved = options.frames.numbers;
@@ -114,7 +153,9 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
             saver.save(frame_file(directory, frame.number), frame);
             unsaved.erase(frame.number);
         }
-        if (progress && frames % PROGRESS_EVERY == 0) {
+        if (bar) {
+            bar->update(frames, seconds(frame.time));
+        } else if (progress && frames % PROGRESS_EVERY == 0) {
             std::fprintf(stderr, "\rRendering: frame %llu, %.1f virtual seconds",
                          static_cast<unsigned long long>(frame.number), seconds(frame.time));
         }
@@ -122,7 +163,11 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
     };
     const int status = run_headless(machine, demo_main, headless);
     saver.finish();
-    if (progress) std::fprintf(stderr, "\r\033[K");
+    if (bar) {
+        bar->clear();
+    } else if (progress) {
+        std::fprintf(stderr, "\r\033[K");
+    }
 
     if (stopped_by_signal(status)) {
         std::cerr << "Fenwaldo: stopped by " << signal_name(status) << " after " << frames

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -17,23 +18,23 @@ namespace {
 TEST(SlotPool, SlotsSeeTheirJobsInTurnWhateverTheThreads) {
     constexpr size_t SLOTS = 4;
     constexpr int JOBS = 50;
-    std::vector<std::vector<int>> outcomes;
+    std::vector<std::vector<uint32_t>> outcomes;
     for (unsigned threads : {1u, 3u, 8u}) {
-        std::vector<int> input(SLOTS), history(SLOTS), output(SLOTS);
+        std::vector<uint32_t> input(SLOTS), history(SLOTS), output(SLOTS);
         SlotPool pool(SLOTS, threads, [&](size_t slot) {
             std::this_thread::sleep_for(std::chrono::microseconds(input[slot] % 3 * 200));
             history[slot] = history[slot] * 31 + input[slot];
             output[slot] = history[slot];
         });
         EXPECT_EQ(pool.threads(), std::min<unsigned>(threads, SLOTS));
-        std::vector<int> results;
+        std::vector<uint32_t> results;
         for (int job = 0; job < JOBS; ++job) {
             const size_t slot = size_t(job) % SLOTS;
             if (job >= int(SLOTS)) {
                 pool.wait(slot);
                 results.push_back(output[slot]);
             }
-            input[slot] = job;
+            input[slot] = uint32_t(job);
             pool.start(slot);
         }
         for (int job = JOBS - int(SLOTS); job < JOBS; ++job) {
@@ -42,7 +43,7 @@ TEST(SlotPool, SlotsSeeTheirJobsInTurnWhateverTheThreads) {
         }
         // Slot 0 saw jobs 0, 4, 8: its third result is (0 * 31 + 4) * 31 + 8.
         ASSERT_EQ(results.size(), size_t(JOBS));
-        EXPECT_EQ(results[8], 4 * 31 + 8);
+        EXPECT_EQ(results[8], 4u * 31 + 8);
         outcomes.push_back(results);
     }
     EXPECT_EQ(outcomes[0], outcomes[1]);
