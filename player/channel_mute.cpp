@@ -82,7 +82,7 @@ void ChannelMute::empty_next_row(SoundContext& sound) {
     const uint32_t address = sound.state.row_pointer;
     const auto size = uint16_t(row_size(sound.state));
     memory.read(address, saved_row_.data(), size);
-    std::array<uint8_t, 32> row = saved_row_;
+    Row row = saved_row_;
     for (uint16_t c = 0; c < sound.state.channel_count; ++c) {
         if ((muted_ >> c & 1) == 0) continue;
         uint8_t* cell = row.data() + c * CELL_SIZE;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "format/module_layout.h"
 #include "sound/core/sound_context.h"
 
 class ChannelMute {
@@ -23,7 +24,9 @@ class ChannelMute {
     void empty_next_row(SoundContext& sound);
     void restore_row(SoundContext& sound);
 
+    using Row = std::array<uint8_t, MUSIC_CHANNELS * CELL_SIZE>;
+
     uint8_t muted_ = 0;
     std::optional<uint32_t> emptied_row_;  // row_pointer of the row emptied, until it is read
-    std::array<uint8_t, 32> saved_row_{};
+    Row saved_row_{};
 };

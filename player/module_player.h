@@ -77,10 +77,10 @@ struct PlayerStatus {
         uint32_t position = 0;
         uint32_t bytes_per_second = 0;
     };
-    std::array<ChannelPlay, 8> channel_play{};
+    std::array<ChannelPlay, MUSIC_CHANNELS> channel_play{};
     // With watch_levels: per music channel, its volume under the music level (0..64) while a
     // note sounds on it, 0 while it is silent.
-    std::array<uint8_t, 8> level{};
+    std::array<uint8_t, MUSIC_CHANNELS> level{};
 };
 
 // Exit code of the program when the module does not load.
