@@ -1,5 +1,6 @@
 #include "tools/character_set.h"
 
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -8,12 +9,25 @@ namespace {
 
 constexpr int COLUMNS = 8;
 
+// What codes 0x80 to 0xFE show in code page 437, as UTF-8 (the Unicode Consortium's mapping
+// table for the code page).
+constexpr const char* UPPER_HALF[] = {
+    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å", "É", "æ", "Æ",
+    "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ", "á", "í", "ó", "ú", "ñ", "Ñ",
+    "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»", "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕",
+    "╣", "║", "╗", "╝", "╜", "╛", "┐", "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦",
+    "╠", "═", "╬", "╧", "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐",
+    "▀", "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩", "≡", "±",
+    "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■",
+};
+static_assert(std::size(UPPER_HALF) == 0xFF - 0x80);
+
 [[noreturn]] void fail(int line, const std::string& what) {
     throw std::runtime_error("character set art line " + std::to_string(line) + ": " + what);
 }
 
-// "char HH C": the code in two hexadecimal digits, then what it shows (an ASCII code's own
-// character, so a shape put under the wrong code is caught).
+// "char HH C": the code in two hexadecimal digits, then what it shows (the code's own character
+// in code page 437, as UTF-8, so a shape put under the wrong code is caught).
 int parse_header(const std::string& line, int line_number) {
     std::istringstream header(line);
     std::string word, code_text, shown;
@@ -25,6 +39,8 @@ int parse_header(const std::string& line, int line_number) {
     if (printable_ascii && shown != std::string(1, char(code)))
         fail(line_number, "code " + code_text + " shows \"" + std::string(1, char(code)) + "\"");
     if (code == 0x20 && shown != "space") fail(line_number, "code 20 shows \"space\"");
+    if (code >= 0x80 && code < 0xFF && shown != UPPER_HALF[code - 0x80])
+        fail(line_number, "code " + code_text + " shows \"" + UPPER_HALF[code - 0x80] + "\"");
     return code;
 }
 
