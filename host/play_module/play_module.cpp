@@ -243,9 +243,9 @@ bool stage_effects(const PlayModuleOptions& options, const std::filesystem::path
 // a ProTracker-style module converted first, with what the conversion changed on `err`.
 std::optional<SongInfo> stage_module(const std::filesystem::path& module,
                                      const std::filesystem::path& staged, modconv::Card card,
-                                     std::ostream& err) {
+                                     uint32_t gus_memory_kb, std::ostream& err) {
     std::string error;
-    std::optional<SongInfo> song = read_song(module, error, card);
+    std::optional<SongInfo> song = read_song(module, error, card, gus_memory_kb);
     if (!song) {
         err << "play-module: " << error << '\n';
         return std::nullopt;
@@ -313,7 +313,8 @@ PlayResult play_file(const PlayModuleOptions& options, std::ostream& out, std::o
     const modconv::Card fitted_to =
         options.cards.card == Card::SoundBlaster ? modconv::Card::SoundBlaster : modconv::Card::Gus;
     const std::optional<SongInfo> song =
-        stage_module(options.module, folder.path() / DOS_MODULE_NAME, fitted_to, err);
+        stage_module(options.module, folder.path() / DOS_MODULE_NAME, fitted_to,
+                     options.cards.gus_memory_kb, err);
     if (!song) return {EXIT_BAD_INPUT, {}};
     const bool effects = options.effects || options.fx;
     if (effects && !stage_effects(options, folder.path(), request.effects, out, err))

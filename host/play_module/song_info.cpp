@@ -19,7 +19,7 @@ std::string module_text(const uint8_t* bytes, size_t size) {
 }
 
 std::optional<SongInfo> read_song(const std::filesystem::path& file, std::string& error,
-                                  modconv::Card card) {
+                                  modconv::Card card, uint32_t gus_memory_kb) {
     SongInfo song;
     song.file = file;
     std::string problem;
@@ -32,6 +32,7 @@ std::optional<SongInfo> read_song(const std::filesystem::path& file, std::string
     modconv::ModuleKind kind = modconv::ModuleKind::Unknown;
     modconv::ConversionOptions conversion;
     conversion.card = card;
+    conversion.gus_memory_kb = gus_memory_kb;
     auto native = modconv::module_in_native_format(std::move(*bytes), report, conversion, &kind);
     if (!native) {
         error = file.string() + ": " + report.error;

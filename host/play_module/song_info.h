@@ -35,11 +35,12 @@ struct SongInfo {
     std::vector<std::string> conversion_notes;
 };
 
-// Reads `file` and converts it when needed, fitted to `card`'s rules. Nullopt with `error` set
-// (a sentence naming the file) when it cannot be read or is not a module the sound system can
-// play.
+// Reads `file` and converts it when needed, fitted to `card`'s rules (and, on the UltraSound, to
+// its memory). Nullopt with `error` set (a sentence naming the file) when it cannot be read or
+// is not a module the sound system can play.
 std::optional<SongInfo> read_song(const std::filesystem::path& file, std::string& error,
-                                  modconv::Card card = modconv::Card::Gus);
+                                  modconv::Card card = modconv::Card::Gus,
+                                  uint32_t gus_memory_kb = 1024);
 
 // The song's duration in seconds, up to the end of the row before it would start over, as the
 // player plays it: played on the silent device, whose timer paces the tune as a card's does.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/modconv/cell_conversion.h"
+#include "tools/modconv/double_rate.h"
 #include "tools/modconv/effect_fitting.h"
 #include "tools/modconv/finetune_resampling.h"
 #include "tools/modconv/loop_unrolling.h"
@@ -87,42 +88,74 @@ NativeSample convert_sample(const TrackerSample& s, ConversionReport& report) {
     return out;
 }
 
+namespace {
+
+// Which samples a cell names; no other can sound.
+std::array<bool, 31> named_samples(const TrackerModule& in) {
+    std::array<bool, 31> named{};
+    for (const TrackerCell& c : in.cells) {
+        if (c.instrument >= 1 && c.instrument <= 31) named[size_t(c.instrument - 1)] = true;
+    }
+    return named;
+}
+
+// The module's samples converted into `out`, each resampled by its finetune, by what the card's
+// note tables miss on its notes and, if the song names it, by `rate` (2: stored at twice its
+// rate). `pitch_factors` gets how much faster than written each plays at the same note.
+void store_samples(const TrackerModule& in, const ConversionOptions& options, int rate,
+                   NativeModule& out, std::array<double, 31>& pitch_factors,
+                   ConversionReport& report) {
+    const std::array<bool, 31> named = named_samples(in);
+    const std::array<double, 31> tuning = tuning_corrections(in, options.card, rate == 2 ? 1 : 0);
+    uint32_t finetuned = 0, retuned = 0;
+    for (int k = 0; k < in.sample_count; ++k) {
+        const auto index = static_cast<size_t>(k);
+        const TrackerSample& s = in.samples[index];
+        const int finetune = signed_finetune(s.finetune);
+        const int stored_rate = named[index] ? rate : 1;
+        const double pitch = std::pow(2.0, finetune / 96.0) * tuning[index] / stored_rate;
+        pitch_factors[index] = 1.0;
+        if (finetune == 0 && pitch == 1.0) {
+            out.samples[index] = convert_sample(s, report);
+            continue;
+        }
+        ResampledSample r = resample_sample(
+            s, pitch, stored_rate == 2 ? ResamplingFilter::Gentle : ResamplingFilter::Steep);
+        pitch_factors[index] = r.pitch_factor;
+        out.samples[index] = convert_sample(r.sample, report);
+        if (finetune != 0) ++finetuned;
+        if (tuning[index] != 1.0) ++retuned;
+    }
+    if (finetuned != 0) {
+        report.note(std::to_string(finetuned) +
+                    (finetuned == 1 ? " finetuned sample" : " finetuned samples") +
+                    " resampled to its pitch");
+    }
+    if (retuned != 0) {
+        report.fitted(std::to_string(retuned) + (retuned == 1 ? " sample" : " samples") +
+                      " resampled by what the card's note tables miss on its notes");
+    }
+}
+
+// Whether every sample the song names, stored at twice its rate, keeps its whole length in
+// the format.
+bool fits_doubled(const TrackerModule& in) {
+    const std::array<bool, 31> named = named_samples(in);
+    for (int k = 0; k < in.sample_count; ++k) {
+        const auto index = static_cast<size_t>(k);
+        if (named[index] && 2 * uint64_t(in.samples[index].length) > MAX_SAMPLE_BYTES) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 NativeModule convert_tracker_module(const TrackerModule& module, ConversionReport& report,
                                     const ConversionOptions& options) {
     TrackerModule in = module;
-    std::array<double, 31> pitch_factors;
-    pitch_factors.fill(1.0);
-    if (options.fit_effects) {
-        unroll_last_row_loops(in, report);
-        const std::array<double, 31> tuning = tuning_corrections(in, options.card);
-        uint32_t finetuned = 0, retuned = 0;
-        for (int k = 0; k < in.sample_count; ++k) {
-            TrackerSample& s = in.samples[static_cast<size_t>(k)];
-            const int finetune = signed_finetune(s.finetune);
-            const double pitch = std::pow(2.0, finetune / 96.0) * tuning[static_cast<size_t>(k)];
-            if (finetune == 0 && pitch == 1.0) continue;
-            ResampledSample r = resample_sample(s, pitch);
-            s = std::move(r.sample);
-            pitch_factors[static_cast<size_t>(k)] = r.pitch_factor;
-            if (finetune != 0) ++finetuned;
-            if (tuning[static_cast<size_t>(k)] != 1.0) ++retuned;
-        }
-        if (finetuned != 0) {
-            report.note(std::to_string(finetuned) +
-                        (finetuned == 1 ? " finetuned sample" : " finetuned samples") +
-                        " resampled to its pitch");
-        }
-        if (retuned != 0) {
-            report.fitted(std::to_string(retuned) + (retuned == 1 ? " sample" : " samples") +
-                          " resampled by what the card's note tables miss on its notes");
-        }
-    }
+    if (options.fit_effects) unroll_last_row_loops(in, report);
     NativeModule out;
     out.title = in.title;
-    for (int k = 0; k < in.sample_count; ++k) {
-        out.samples[static_cast<size_t>(k)] =
-            convert_sample(in.samples[static_cast<size_t>(k)], report);
-    }
     out.song_length = in.song_length;
     out.orders = in.orders;
     out.channel_count = in.channel_count <= 4 ? 4 : 8;
@@ -168,9 +201,32 @@ NativeModule convert_tracker_module(const TrackerModule& module, ConversionRepor
         report.note(std::to_string(unused) + (unused == 1 ? " pattern" : " patterns") +
                     " outside the song kept");
     }
-    if (options.fit_effects)
-        fit_effects(in, module.samples, out, pitch_factors,
-                    FitOptions{options.card, options.stereo_separation}, report);
+
+    if (!options.fit_effects) {
+        for (int k = 0; k < in.sample_count; ++k) {
+            out.samples[static_cast<size_t>(k)] =
+                convert_sample(in.samples[static_cast<size_t>(k)], report);
+        }
+        return out;
+    }
+    std::array<double, 31> pitch_factors{};
+    bool doubled = options.card == Card::Gus && fits_doubled(in) && notes_fit_an_octave_up(out);
+    if (doubled) {
+        ConversionReport trial = report;
+        store_samples(in, options, 2, out, pitch_factors, trial);
+        doubled = card_memory_needed(out) <= options.gus_memory_kb * 1024u;
+        if (doubled) report = std::move(trial);
+    }
+    if (doubled) {
+        raise_an_octave(out);
+        report.fitted(
+            "samples stored at twice their rate and played an octave up, for the card's "
+            "interpolation");
+    } else {
+        store_samples(in, options, 1, out, pitch_factors, report);
+    }
+    fit_effects(in, module.samples, out, pitch_factors,
+                FitOptions{options.card, options.stereo_separation}, report);
     return out;
 }
 

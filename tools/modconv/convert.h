@@ -14,10 +14,11 @@
 namespace modconv {
 
 struct ConversionOptions {
-    bool strict = false;         // refuse a module that cannot be converted exactly
-    Card card = Card::Gus;       // the card whose rules the effects are fitted to
-    int stereo_separation = 50;  // percent, for the UltraSound's pan
-    bool fit_effects = true;     // false: commands as they stand, for looking at the mapping
+    bool strict = false;            // refuse a module that cannot be converted exactly
+    Card card = Card::Gus;          // the card whose rules the effects are fitted to
+    int stereo_separation = 50;     // percent, for the UltraSound's pan
+    bool fit_effects = true;        // false: commands as they stand, for looking at the mapping
+    uint32_t gus_memory_kb = 1024;  // the UltraSound's memory the module may fill
 };
 
 // The converted module's bytes, or nullopt with `report.error` set (malformed input, or an

@@ -24,12 +24,11 @@ uint32_t even(double bytes) {
     return uint32_t(std::lround(bytes / 2)) * 2;
 }
 
-// `input` resampled so that `ratio` input samples become one output sample.
-#ifdef __EMSCRIPTEN__
-// libsoxr has no WebAssembly build; the web build's converter resamples with a Lanczos kernel
-// (three lobes, widened by the ratio when shrinking so nothing folds back), so a finetuned
-// sample converted in a page can differ slightly from mod2fen's.
-std::vector<float> resample(const std::vector<float>& input, double ratio, size_t wanted) {
+// `input` resampled so that `ratio` input samples become one output sample, through a Lanczos
+// kernel of three lobes (widened by the ratio when shrinking so nothing folds back). Its gentle
+// roll-off keeps the top of the band and lets a little of what lies above it through, as the
+// short interpolation kernels of module players do.
+std::vector<float> resample_gently(const std::vector<float>& input, double ratio, size_t wanted) {
     constexpr double LOBES = 3;
     const double pi = std::acos(-1.0);
     const double scale = std::max(1.0, ratio);
@@ -55,8 +54,14 @@ std::vector<float> resample(const std::vector<float>& input, double ratio, size_
     }
     return output;
 }
+
+// The same with libsoxr's steep band limit. libsoxr has no WebAssembly build; the web build's
+// converter uses the gentle kernel throughout, so a finetuned sample converted in a page can
+// differ slightly from mod2fen's.
+std::vector<float> resample_steeply(const std::vector<float>& input, double ratio, size_t wanted) {
+#ifdef __EMSCRIPTEN__
+    return resample_gently(input, ratio, wanted);
 #else
-std::vector<float> resample(const std::vector<float>& input, double ratio, size_t wanted) {
     std::vector<float> output(wanted + 64, 0.0f);
     size_t done = 0;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
@@ -68,8 +73,14 @@ std::vector<float> resample(const std::vector<float>& input, double ratio, size_
     if (error != nullptr) done = 0;
     output.resize(wanted, 0.0f);  // anything soxr did not give is silence
     return output;
-}
 #endif
+}
+
+std::vector<float> resample(const std::vector<float>& input, double ratio, size_t wanted,
+                            ResamplingFilter filter) {
+    return filter == ResamplingFilter::Gentle ? resample_gently(input, ratio, wanted)
+                                              : resample_steeply(input, ratio, wanted);
+}
 
 std::vector<uint8_t> to_bytes(const std::vector<float>& values) {
     std::vector<uint8_t> bytes(values.size());
@@ -96,7 +107,7 @@ ResampledSample resample_for_finetune(const TrackerSample& in) {
     return resample_sample(in, std::pow(2.0, finetune / 96.0));
 }
 
-ResampledSample resample_sample(const TrackerSample& in, double wanted) {
+ResampledSample resample_sample(const TrackerSample& in, double wanted, ResamplingFilter filter) {
     ResampledSample out{in, 1.0};
     out.sample.finetune = 0;
     const auto length = uint32_t(std::min<size_t>(in.length, in.data.size()));
@@ -108,7 +119,7 @@ ResampledSample resample_sample(const TrackerSample& in, double wanted) {
         const double ratio = double(length) / new_length;
         std::vector<float> input(length);
         for (uint32_t i = 0; i < length; ++i) input[i] = value(in.data[i]);
-        out.sample.data = to_bytes(resample(input, ratio, new_length));
+        out.sample.data = to_bytes(resample(input, ratio, new_length, filter));
         out.sample.length = new_length;
         out.sample.loop_start = 0;
         out.sample.loop_length = std::min<uint32_t>(in.loop_length, NO_LOOP_BYTES);
@@ -137,7 +148,7 @@ ResampledSample resample_sample(const TrackerSample& in, double wanted) {
     for (uint32_t r = 0; r < repeats; ++r) {
         for (uint32_t i = 0; i < body; ++i) input.push_back(value(in.data[start + i]));
     }
-    out.sample.data = to_bytes(resample(input, ratio, new_start + new_loop));
+    out.sample.data = to_bytes(resample(input, ratio, new_start + new_loop, filter));
     out.sample.length = new_start + new_loop;
     out.sample.loop_start = new_start;
     out.sample.loop_length = new_loop;

@@ -29,7 +29,8 @@ std::string counted(int n, const char* thing) {
 int main(int argc, char** argv) {
     const ParsedMod2FenCommand parsed = parse_mod2fen_command(argc, argv);
     if (!parsed.command) return parsed.exit_code;
-    const auto& [input_path, output_path, strict, quiet, card, separation] = *parsed.command;
+    const auto& [input_path, output_path, strict, quiet, card, separation, gus_memory_kb] =
+        *parsed.command;
 
     std::string error;
     const auto input = modconv::read_file_bytes(input_path, error);
@@ -39,8 +40,12 @@ int main(int argc, char** argv) {
     }
 
     modconv::ConversionReport report;
-    const auto output = modconv::convert_protracker(
-        *input, report, modconv::ConversionOptions{strict, card, separation});
+    modconv::ConversionOptions options;
+    options.strict = strict;
+    options.card = card;
+    options.stereo_separation = separation;
+    options.gus_memory_kb = gus_memory_kb;
+    const auto output = modconv::convert_protracker(*input, report, options);
     const std::vector<std::string> approximations = report.approximation_lines();
     if (output && !modconv::write_file_bytes(output_path, *output, error)) {
         std::fprintf(stderr, "mod2fen: %s\n", error.c_str());

@@ -1,6 +1,7 @@
 #include "tools/modconv/mod2fen_command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <vector>
 
 #include "tools/cli/command_line.h"
 #include "tools/cli/exit_status.h"
@@ -31,6 +32,11 @@ ParsedMod2FenCommand parse_mod2fen_command(int argc, char** argv) {
                    "PERCENT: how far apart the left and right channels play on the UltraSound "
                    "(0 mono, 100 hard)")
         ->check(CLI::Range(0, 100))
+        ->capture_default_str();
+    app.add_option("--gus-memory", command.gus_memory_kb,
+                   "KB: the UltraSound memory the module may fill; with room to spare its "
+                   "samples are stored at twice their rate")
+        ->check(CLI::IsMember(std::vector<uint32_t>{256, 512, 768, 1024}))
         ->capture_default_str();
     app.footer(std::string("A refusal by --strict is status 1, like any input that cannot be "
                            "used.\n") +

@@ -1,6 +1,7 @@
 // mod2fen's command line: what to convert into what, or the status to end with at once.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@ struct Mod2FenCommand {
     bool quiet = false;
     modconv::Card card = modconv::Card::Gus;
     int separation = 50;  // percent
+    uint32_t gus_memory_kb = 1024;
 };
 
 struct ParsedMod2FenCommand {

@@ -11,6 +11,7 @@ namespace modconv {
 
 inline constexpr uint8_t NOTE_COUNT = 96;
 inline constexpr uint8_t NO_NOTE = 0xFF;
+inline constexpr uint8_t OCTAVE = 12;              // indexes
 inline constexpr uint8_t FIRST_TRACKER_NOTE = 24;  // B-3, period 113
 inline constexpr uint8_t LAST_TRACKER_NOTE = 59;   // C-1, period 856
 

@@ -14,16 +14,19 @@ namespace {
 // listener hears no difference in pitch, so the data is left alone.
 constexpr double SMALLEST_CORRECTION_CENTS = 6;
 
-// The rate the card plays a note index at, against the rate of the tracker's period.
-double cents_off(Card card, uint8_t note, int period) {
-    const double played = card == Card::Gus ? pitch_value_hz(card, gus_register_value(note, 0))
-                                            : pitch_value_hz(card, note_pitch_value(card, note));
-    return 1200 * std::log2(played / period_hz(period));
+// The rate the card plays a note index at, against the rate of the tracker's period; a sample
+// stored at 2^(octaves_up) times its rate plays its notes that many octaves up.
+double cents_off(Card card, uint8_t note, int period, int octaves_up) {
+    const auto played_note = uint8_t(note - OCTAVE * octaves_up);
+    const double played = card == Card::Gus
+                              ? pitch_value_hz(card, gus_register_value(played_note, 0))
+                              : pitch_value_hz(card, note_pitch_value(card, played_note));
+    return 1200 * (std::log2(played / period_hz(period)) - octaves_up);
 }
 
 }  // namespace
 
-std::array<double, 31> tuning_corrections(const TrackerModule& m, Card card) {
+std::array<double, 31> tuning_corrections(const TrackerModule& m, Card card, int octaves_up) {
     std::array<double, 31> sum{};
     std::array<int, 31> count{};
     std::vector<uint8_t> instrument(size_t(m.channel_count), 0);
@@ -38,7 +41,7 @@ std::array<double, 31> tuning_corrections(const TrackerModule& m, Card card) {
                 const NoteMapping note = note_for_period(cell.period);
                 if (sample == 0 || note.index == NO_NOTE || note.clamped) continue;
                 // The tracker plays the period as written; finetune is resampled on its own.
-                sum[size_t(sample - 1)] += cents_off(card, note.index, cell.period);
+                sum[size_t(sample - 1)] += cents_off(card, note.index, cell.period, octaves_up);
                 ++count[size_t(sample - 1)];
             }
         }

@@ -12,8 +12,10 @@
 
 namespace modconv {
 
-// The pitch each sample (by number - 1) should be raised by on `card`; 1 for samples whose notes
-// miss by less than 6 cents on average or that the song does not play.
-std::array<double, 31> tuning_corrections(const TrackerModule& module, Card card);
+// The pitch each sample (by number - 1) should be raised by on `card`, its notes played
+// `octaves_up` octaves higher from data stored at that many times its rate; 1 for samples whose
+// notes miss by less than 6 cents on average or that the song does not play.
+std::array<double, 31> tuning_corrections(const TrackerModule& module, Card card,
+                                          int octaves_up = 0);
 
 }  // namespace modconv

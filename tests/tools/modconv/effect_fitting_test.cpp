@@ -29,12 +29,31 @@ TrackerModule one_note(uint8_t command, uint8_t parameter, uint8_t volume = 64) 
     return m;
 }
 
-// ProTracker's 102 takes 2 periods a tick off 428: 0.96 of the GF1's frequency value 206 a
-// tick. The UltraSound's 1xx adds 1.5 x p a tick truncated, so p = 1 adds 1 a tick; the 2
-// copied as it stands would add 3, three times too fast.
+// ProTracker's 102 takes 2 periods a tick off 428, 5 ticks a row: 388 after four rows, 1.103
+// times the pitch. The UltraSound's 1xx adds 1.5 x p a tick truncated, 6 ticks a row.
+// A sample too long to store at twice its rate plays C-2 from the GF1's frequency value 206:
+// 0.96 a tick, so p = 1 (1 a tick) every row; the 2 copied as it stands would add 3, three
+// times too fast.
 TEST(EffectFitting, PortamentoUpOnTheUltraSoundMovesByTheTrackersRate) {
-    const NativeModule n = convert_for(one_note(0x1, 0x02), Card::Gus);
+    TrackerModule m = one_note(0x1, 0x02);
+    test::set_sample(m, 1, 40000, 64, 0, 40000);
+    const NativeModule n = convert_for(m, Card::Gus);
     for (int row = 1; row <= 4; ++row) EXPECT_EQ(n.cell(0, row, 0), (PatternCell{0, 0xFF, 1, 1}));
+}
+
+// Stored at twice its rate, the sample plays C-2 an octave up, from 412 (note 35): the four
+// rows must add 412 x 0.103 = 42.5 in all, within one row of p = 1 (6). Every row at p = 1
+// adds 24, the 2 copied 72.
+TEST(EffectFitting, PortamentoUpAtTwiceTheRateAddsWhatTheTrackerDoes) {
+    const NativeModule n = convert_for(one_note(0x1, 0x02), Card::Gus);
+    EXPECT_EQ(n.cell(0, 0, 0).note, 35);
+    int added = 0;
+    for (int row = 1; row <= 4; ++row) {
+        const PatternCell& c = n.cell(0, row, 0);
+        ASSERT_TRUE(c.command == 1 || (c.command == 0 && c.parameter == 0)) << row;
+        added += 6 * (3 * c.parameter / 2);
+    }
+    EXPECT_NEAR(added, 42.5, 6);
 }
 
 // A04 at speed 6 lowers the volume by 20 a row. At tempo 125 the UltraSound's tick is 25
@@ -98,9 +117,10 @@ TEST(EffectFitting, ChannelsGoLeftRightRightLeft) {
     test::set_sample(m, 1, 2000, 64, 0, 2000);
     for (int c = 0; c < 4; ++c) m.cell(0, 0, c) = cell(1, PERIOD_C2);
     const NativeModule n = convert_for(m, Card::Gus, 50);
-    EXPECT_EQ(n.cell(0, 0, 0), (PatternCell{1, 47, 0x8, 0x40}));
-    EXPECT_EQ(n.cell(0, 0, 1), (PatternCell{1, 47, 0x8, 0xC0}));
-    EXPECT_EQ(convert_for(m, Card::Gus, 0).cell(0, 0, 1), (PatternCell{1, 47, 0, 0}));
+    // C-2 (47) an octave up (35), the sample stored at twice its rate.
+    EXPECT_EQ(n.cell(0, 0, 0), (PatternCell{1, 35, 0x8, 0x40}));
+    EXPECT_EQ(n.cell(0, 0, 1), (PatternCell{1, 35, 0x8, 0xC0}));
+    EXPECT_EQ(convert_for(m, Card::Gus, 0).cell(0, 0, 1), (PatternCell{1, 35, 0, 0}));
     EXPECT_EQ(convert_for(m, Card::SoundBlaster, 50).cell(0, 0, 1), (PatternCell{1, 47, 0, 0}));
 }
 

@@ -94,11 +94,12 @@ TEST_F(Mod2fenCli, HelpAndUsage) {
 
 // Usage errors are status 2 and files that cannot be used status 1, each in one line naming
 // what is wrong; the input is never touched and no output appears.
-// A 102 slide from C-2 is 1 a tick on the UltraSound (see effect_fitting_test.cpp); the pan
-// commands are the UltraSound's only, and --stereo-separation 0 leaves them out.
+// A 102 slide from C-2 is 1 a tick on the UltraSound for a sample too long to store at twice its
+// rate (see effect_fitting_test.cpp); the pan commands are the UltraSound's only, and
+// --stereo-separation 0 leaves them out.
 TEST_F(Mod2fenCli, FitsForTheCardItIsTold) {
     TrackerModule m = test::make_module(4, 1);
-    test::set_sample(m, 1, 2000, 64, 0, 2000);
+    test::set_sample(m, 1, 40000, 64, 0, 40000);
     m.cell(0, 0, 0) = test::cell(1, test::PERIOD_C2);
     m.cell(0, 1, 0) = test::cell(0, 0, 0x1, 0x02);
     write("in.mod", write_tracker_module(m));
@@ -122,6 +123,26 @@ TEST_F(Mod2fenCli, FitsForTheCardItIsTold) {
     EXPECT_FALSE(std::filesystem::exists(path("x.fen")));
 }
 
+// Eight named samples of 30,000 bytes fit a 256 KB UltraSound as they are, not at twice their
+// rate: C-2 stays note 47 there and goes an octave up (35) with 1 MB.
+TEST_F(Mod2fenCli, StoresSamplesAtTwiceTheirRateWithinTheCardsMemory) {
+    TrackerModule m = test::make_module(4, 1);
+    for (int k = 1; k <= 8; ++k) {
+        test::set_sample(m, k, 30000);
+        m.cell(0, k - 1, 0) = test::cell(uint8_t(k), test::PERIOD_C2);
+    }
+    write("in.mod", write_tracker_module(m));
+    const auto first_note = [&](const char* file) {
+        std::string error;
+        const auto bytes = read_file_bytes(path(file), error);
+        return bytes && bytes->size() > 1085 ? int((*bytes)[1085]) : -1;
+    };
+    EXPECT_EQ(run(path("in.mod") + " " + path("big.fen")).exit_code, 0);
+    EXPECT_EQ(first_note("big.fen"), 35);
+    EXPECT_EQ(run("--gus-memory 256 " + path("in.mod") + " " + path("small.fen")).exit_code, 0);
+    EXPECT_EQ(first_note("small.fen"), 47);
+}
+
 TEST_F(Mod2fenCli, RefusesBadUsageAndFilesItCannotUse) {
     const std::vector<uint8_t> module = module_with_slide_up();
     write("in.mod", module);
@@ -135,6 +156,7 @@ TEST_F(Mod2fenCli, RefusesBadUsageAndFilesItCannotUse) {
         const char* said;
     } cases[] = {
         {"--bogus " + in + " " + path("out.fen"), 2, "--bogus"},
+        {"--gus-memory 300 " + in + " " + path("out.fen"), 2, "--gus-memory"},
         {"", 2, "an input and an output"},
         {in, 2, "an input and an output"},
         {in + " " + in, 2, "is the input file"},

@@ -1,0 +1,69 @@
+#include "tools/modconv/double_rate.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace modconv {
+
+namespace {
+
+// Entries 0..12 of the card's frequency table do not continue its semitone series, so no note
+// an octave up may land there.
+constexpr uint8_t FIRST_REGULAR_NOTE = 13;
+constexpr uint8_t ARPEGGIO = 0;
+constexpr uint8_t SAMPLE_OFFSET = 9;
+constexpr uint8_t LARGEST_DOUBLED_OFFSET = 127;  // 256-byte units
+
+bool is_target(const PatternCell& c) {
+    return c.command >= COMMAND_TONE_PORTA_TARGET && c.command != COMMAND_TONE_PORTA_CONTINUE;
+}
+
+bool note_fits(int note) {
+    return note >= FIRST_REGULAR_NOTE + OCTAVE;
+}
+
+}  // namespace
+
+bool notes_fit_an_octave_up(const NativeModule& m) {
+    for (const PatternCell& c : m.cells) {
+        if (c.note != NO_NOTE && !note_fits(c.note)) return false;
+        if (is_target(c) && !note_fits(c.command - COMMAND_TONE_PORTA_TARGET)) return false;
+        if (c.command == SAMPLE_OFFSET && c.parameter > LARGEST_DOUBLED_OFFSET) return false;
+    }
+    // An arpeggio steps up from the channel's last note, which the song order gives.
+    std::vector<int> note(size_t(m.channel_count), NO_NOTE);
+    for (int i = 0; i < m.song_length; ++i) {
+        const int p = m.orders[size_t(i)];
+        if (p >= m.pattern_count) continue;
+        for (int row = 0; row < ROWS_PER_PATTERN; ++row) {
+            for (int ch = 0; ch < m.channel_count; ++ch) {
+                const PatternCell& c = m.cell(p, row, ch);
+                if (c.note != NO_NOTE) note[size_t(ch)] = c.note;
+                if (c.command != ARPEGGIO || c.parameter == 0 || note[size_t(ch)] == NO_NOTE)
+                    continue;
+                const int step = std::max(c.parameter >> 4, c.parameter & 15);
+                if (!note_fits(note[size_t(ch)] - step)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+void raise_an_octave(NativeModule& m) {
+    for (PatternCell& c : m.cells) {
+        if (c.note != NO_NOTE) c.note = uint8_t(c.note - OCTAVE);
+        if (is_target(c)) c.command = uint8_t(c.command - OCTAVE);
+        if (c.command == SAMPLE_OFFSET) c.parameter = uint8_t(2 * c.parameter);
+    }
+}
+
+uint32_t card_memory_needed(const NativeModule& m) {
+    uint32_t bytes = uint32_t(m.cells.size()) * 4;
+    for (const NativeSample& s : m.samples) {
+        bytes += 2u * s.length_words;
+        if (s.loop_length_words != 0) ++bytes;
+    }
+    return bytes;
+}
+
+}  // namespace modconv
