@@ -273,6 +273,10 @@ std::array<uint16_t, 8> Gf1::ports() const {
     return ports;
 }
 
+void Gf1::attach(DeviceRegistry& devices) {
+    for (uint16_t port : ports()) devices.claim_ports(port, 1, *this);
+}
+
 uint8_t Gf1::read(uint16_t port) {
     Impl& g = *impl_;
     g.advance();

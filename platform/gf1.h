@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/device_registry.h"
 #include "platform/port_device.h"
 #include "platform/virtual_time.h"
 
@@ -71,6 +72,8 @@ class Gf1 final : public PortDevice {
     uint32_t memory_kb() const;
     // The ports the card answers.
     std::array<uint16_t, 8> ports() const;
+    // Claims them.
+    void attach(DeviceRegistry& devices);
 
     uint8_t read(uint16_t port) override;
     void write(uint16_t port, uint8_t value) override;

@@ -16,17 +16,17 @@
 #include <algorithm>
 
 #include "platform/bios.h"
+#include "platform/device_registry.h"
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
 #include "platform/dos_process.h"
+#include "platform/expansion_cards.h"
 #include "platform/game_port.h"
-#include "platform/gf1.h"
 #include "platform/handler_table.h"
 #include "platform/io_bus.h"
 #include "platform/machine_clock.h"
 #include "platform/pic.h"
 #include "platform/pit.h"
-#include "platform/sound_blaster.h"
 #include "platform/text_console.h"
 #include "platform/vga.h"
 
@@ -41,39 +41,16 @@ struct Machine::Impl {
           arena(machine, DosProcess::FIRST_MCB, DosProcess::ARENA_END),
           process(machine, arena, config.environment, config.program_path),
           files(config.dos_directory) {
-        bus.claim(Pic::COMMAND_PORT, Pic::PORT_COUNT, pic);
-        bus.claim(Pit::FIRST_PORT, Pit::PORT_COUNT, pit);
-        bus.claim(Keyboard::DATA_PORT, 1, keyboard);
-        bus.claim(GamePort::FIRST_PORT, GamePort::PORT_COUNT, game_port);
-        bus.claim(Vga::PEL_MASK_PORT, 4, vga);  // the PEL mask and the DAC's three ports
-        bus.claim(Vga::INPUT_STATUS_PORT, 1, vga);
-        fit_sound_cards();
+        devices.claim_ports(Pic::COMMAND_PORT, Pic::PORT_COUNT, pic);
+        devices.claim_ports(Pit::FIRST_PORT, Pit::PORT_COUNT, pit);
+        devices.claim_ports(Keyboard::DATA_PORT, 1, keyboard);
+        devices.claim_ports(GamePort::FIRST_PORT, GamePort::PORT_COUNT, game_port);
+        devices.claim_ports(Vga::PEL_MASK_PORT, 4, vga);  // the PEL mask and the DAC's three ports
+        devices.claim_ports(Vga::INPUT_STATUS_PORT, 1, vga);
+        // A card reads the time from `clock`, brings its own output up to date and asks
+        // `devices` for what else it needs of the machine.
+        cards.fit(config, clock, devices);
         next_event_at = next_event();
-    }
-
-    // The sound cards, built from the configuration: one block per card, its header included
-    // above and its pointer kept for the accessor below. A card claims its ports on `bus`,
-    // reads the time from `clock` and brings its own output up to date. The Sound Blaster, the
-    // one device paced by the timer, is sampled where the machine raises each period
-    // (raise_period).
-    void fit_sound_cards() {
-        if (config.gus_port) {
-            gf1 = own(std::make_shared<Gf1>(clock, *config.gus_port, config.gus_memory_kb));
-            for (uint16_t port : gf1->ports()) bus.claim(port, 1, *gf1);
-        }
-        if (config.sound_blaster_port) {
-            SoundBlaster* card = sound_blaster =
-                own(std::make_shared<SoundBlaster>(clock, *config.sound_blaster_port));
-            for (uint16_t offset : SoundBlaster::PORT_OFFSETS)
-                bus.claim(uint16_t(card->base_port() + offset), 1, *card);
-            sound_blaster_write_port = card->write_port();
-        }
-    }
-
-    template <class Device>
-    Device* own(std::shared_ptr<Device> device) {
-        owned_devices.push_back(device);
-        return device.get();
     }
 
     // --- Time.
@@ -120,9 +97,9 @@ struct Machine::Impl {
         next_event_at = next_event();
         ++raised;
         pic.raise_timer();
-        // Raised periods follow the rate exactly, delivered or not, so the DAC's stream stays
-        // steady even when the program loses interrupts.
-        if (sound_blaster) sound_blaster->sample(period);
+        // Raised periods follow the rate exactly, delivered or not, so a device paced by them
+        // (a DAC sampled at each) stays steady even when the program loses interrupts.
+        devices.timer_period_raised(period);
     }
 
     void charge_port_access() { advance_to(clock.now() + PIT_CLOCK_UNITS); }
@@ -170,12 +147,14 @@ struct Machine::Impl {
 
     void out(uint16_t port, uint8_t value) {
         const VirtualTime end = clock.now() + PIT_CLOCK_UNITS;
-        // The card's command port, the busiest, is told apart first: it never reaches the timer.
-        if (!quiet_access(end) || (port != sound_blaster_write_port && reaches_timer(port, 1)))
-            return out_the_long_way(port, value);
+        if (!quiet_access(end)) return out_the_long_way(port, value);
+        // A fast port, the busiest, is told apart first: it never reaches the timer.
+        const FastPort* fast = devices.fast_port(port);
+        if (!fast && reaches_timer(port, 1)) return out_the_long_way(port, value);
         polling_status = false;
         clock.set(end);
-        route_write(port, value);
+        if (fast) return fast->write(fast->device, end, value);
+        route_ordinary_write(port, value);
     }
 
     [[gnu::noinline]] void out_the_long_way(uint16_t port, uint8_t value) {
@@ -200,17 +179,22 @@ struct Machine::Impl {
         next_event_at = next_event();
     }
 
-    // The Sound Blaster takes five of the six accesses of every mixer interrupt and the PIC
-    // the sixth, so their ports are told by number, ahead of the bus's look-up and indirect
-    // call, and their hot paths are inline.
+    // A device's fast ports (device_registry.h) and the PIC's command port, which every
+    // interrupt handler writes, are told by number, ahead of the bus's look-up and indirect
+    // call; the PIC's hot path is inline.
     uint8_t route_read(uint16_t port) {
-        if (port == sound_blaster_write_port) return sound_blaster->read_write_status(clock.now());
+        if (const FastPort* fast = devices.fast_port(port))
+            return fast->read(fast->device, clock.now());
         return bus.read(port);
     }
 
     void route_write(uint16_t port, uint8_t value) {
-        if (port == sound_blaster_write_port)
-            return sound_blaster->write_command_port(clock.now(), value);
+        if (const FastPort* fast = devices.fast_port(port))
+            return fast->write(fast->device, clock.now(), value);
+        route_ordinary_write(port, value);
+    }
+
+    void route_ordinary_write(uint16_t port, uint8_t value) {
         if (port == Pic::COMMAND_PORT) return pic.write(port, value);
         bus.write(port, value);
     }
@@ -342,13 +326,10 @@ struct Machine::Impl {
     std::unique_ptr<Frame> frame;
     std::vector<uint8_t> read_buffer;
 
-    SoundBlaster* sound_blaster = nullptr;
-    // Its command port, or a number no port has when no card is fitted.
-    uint32_t sound_blaster_write_port = 0x10000;
-    Gf1* gf1 = nullptr;
     GamePort game_port{clock};
-    // Last, so the sound cards go before the bus and clock they hold on to.
-    std::vector<std::shared_ptr<void>> owned_devices;
+    DeviceRegistry devices{bus};
+    // Last, so the cards go before the registry, bus and clock they hold on to.
+    ExpansionCards cards;
 };
 
 Machine::Machine(MachineConfig config) : impl_(std::make_unique<Impl>(*this, std::move(config))) {}
@@ -393,10 +374,10 @@ GamePort* Machine::game_port() {
     return &impl_->game_port;
 }
 SoundBlaster* Machine::sound_blaster() {
-    return impl_->sound_blaster;
+    return impl_->cards.sound_blaster.get();
 }
 Gf1* Machine::gf1() {
-    return impl_->gf1;
+    return impl_->cards.gf1.get();
 }
 uint32_t Machine::bios_tick_count() const {
     return impl_->bios.tick_count();

@@ -16,8 +16,6 @@ constexpr uint8_t READ_TEST = 0xE8;
 constexpr uint8_t READY_BYTE = 0xAA;
 constexpr uint8_t VERSION_MAJOR = 2;
 constexpr uint8_t VERSION_MINOR = 1;
-// Samples the output buffer first makes room for: a little more than a frame's worth.
-constexpr size_t MIN_ROOM = 256;
 
 // Argument bytes that follow a command. Commands this card does not carry out (DMA transfers,
 // time constant, silence blocks) still take their arguments, so that those bytes are not read
@@ -58,40 +56,11 @@ const std::array<uint8_t, 256> SoundBlaster::ARGUMENT_COUNTS = [] {
 SoundBlaster::SoundBlaster(const Clock& clock, uint16_t base_port)
     : clock_(clock), base_(base_port), write_port_(uint16_t(base_port + WRITE)) {}
 
-void SoundBlaster::make_room() {
-    std::vector<uint8_t>& samples = output_.samples;
-    const size_t count = size_t(next_sample_ - samples.data());
-    samples.resize(std::max<size_t>(2 * count, MIN_ROOM));
-    next_sample_ = samples.data() + count;
-    room_end_ = samples.data() + samples.size();
-}
-
-// The very first sample since power-on has no sample before it: its period is 0.
-void SoundBlaster::start_run(VirtualTime when, VirtualTime period) {
-    output_.runs.push_back({when, sampled_before_ ? period : 0, 1});
-    open_run_ = &output_.runs.back();
-    sampled_before_ = true;
-}
-
-std::vector<uint8_t> samples_at_period(const DacOutput& output, VirtualTime period) {
-    std::vector<uint8_t> samples;
-    size_t first = 0;
-    for (const DacRun& run : output.runs) {
-        if (run.period == period)
-            samples.insert(samples.end(), output.samples.begin() + long(first),
-                           output.samples.begin() + long(first + run.count));
-        first += run.count;
-    }
-    return samples;
-}
-
-DacOutput SoundBlaster::take_output() {
-    output_.samples.resize(size_t(next_sample_ - output_.samples.data()));
-    DacOutput taken = std::move(output_);
-    output_ = {};
-    next_sample_ = room_end_ = nullptr;
-    open_run_ = nullptr;
-    return taken;
+void SoundBlaster::attach(DeviceRegistry& devices) {
+    for (uint16_t offset : PORT_OFFSETS) devices.claim_ports(uint16_t(base_ + offset), 1, *this);
+    devices.add_fast_port(FastPort::of<SoundBlaster, &SoundBlaster::read_write_status,
+                                       &SoundBlaster::write_command_port>(*this, write_port_));
+    devices.sample_at_every_timer_period(output_);
 }
 
 uint8_t SoundBlaster::read_the_long_way(uint16_t port) {
@@ -142,8 +111,8 @@ void SoundBlaster::write_reset(uint8_t value) {
         last_read_ = 0;
         arguments_wanted_ = 0;
         arguments_taken_ = 0;
-        speaker_on_ = false;
         dac_ = SILENCE;
+        switch_speaker(false);
     } else if (held_in_reset_) {
         held_in_reset_ = false;
         reset_pending_ = true;
@@ -169,10 +138,10 @@ void SoundBlaster::run_command() {
             queue_read(SILENCE);  // nothing at the input
             break;
         case SPEAKER_ON:
-            speaker_on_ = true;
+            switch_speaker(true);
             break;
         case SPEAKER_OFF:
-            speaker_on_ = false;
+            switch_speaker(false);
             break;
         case SPEAKER_STATUS:
             queue_read(speaker_on_ ? 0xFF : 0x00);

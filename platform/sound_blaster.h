@@ -9,39 +9,21 @@
 //                   a reset is in progress)
 //   base + 0x0E  R  read status: bit 7 set while a byte is queued at base + 0x0A
 //
-// The DAC is a held value. The machine samples it at every timer period it raises, so the
-// output is one unsigned 8-bit sample per period, stamped with virtual time; while the speaker
-// is off (after power-on and after every reset) the samples are 0x80, silence.
+// The DAC is a held value (paced_dac.h) that the machine samples at every timer period it
+// raises, so the output is one unsigned 8-bit sample per period, stamped with virtual time;
+// while the speaker is off (after power-on and after every reset) the samples are 0x80,
+// silence.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <vector>
 
 #include "platform/clock.h"
+#include "platform/device_registry.h"
+#include "platform/paced_dac.h"
 #include "platform/port_device.h"
-
-// Samples of equal spacing: `count` of them, the first at `start`, each `period` after the
-// sample before it (the first one too, so runs stay whole across collections; 0 only for the
-// first sample since power-on).
-struct DacRun {
-    VirtualTime start = 0;
-    VirtualTime period = 0;
-    uint32_t count = 0;
-    friend bool operator==(const DacRun&, const DacRun&) = default;
-};
-
-// What the DAC produced since the host last collected: the values in time order, and the runs
-// that stamp them (the counts of the runs add up to the number of values).
-struct DacOutput {
-    std::vector<DacRun> runs;
-    std::vector<uint8_t> samples;
-};
-
-// The values of `output` taken `period` after the value before them: those of one timer rate.
-std::vector<uint8_t> samples_at_period(const DacOutput& output, VirtualTime period);
 
 class SoundBlaster final : public PortDevice {
   public:
@@ -54,7 +36,7 @@ class SoundBlaster final : public PortDevice {
 
     static constexpr VirtualTime RESET_UNITS = TIME_UNITS_PER_SECOND / 50'000;          // 20 us
     static constexpr VirtualTime WRITE_BUSY_UNITS = TIME_UNITS_PER_SECOND / 1'000'000;  // 1 us
-    static constexpr uint8_t SILENCE = 0x80;
+    static constexpr uint8_t SILENCE = PacedDac::SILENCE;
     static constexpr uint8_t DIRECT_OUTPUT = 0x10;  // command: the next byte goes to the DAC
     static constexpr size_t READ_QUEUE_LIMIT = 16;
 
@@ -65,20 +47,14 @@ class SoundBlaster final : public PortDevice {
 
     uint16_t base_port() const { return base_; }
 
-    // Called by the machine at every raised timer period: appends the held output value.
-    void sample(VirtualTime when) {
-        if (next_sample_ == room_end_) make_room();
-        *next_sample_++ = speaker_on_ ? dac_ : SILENCE;
-        const VirtualTime period = when - last_sample_time_;
-        last_sample_time_ = when;
-        if (open_run_ && open_run_->period == period) {
-            ++open_run_->count;
-            return;
-        }
-        start_run(when, period);
-    }
+    // Claims the card's ports, puts the command port on the fast path and has the DAC sampled
+    // at every timer period.
+    void attach(DeviceRegistry& devices);
+
+    // What the machine does at every raised timer period: appends the value at the output.
+    void sample(VirtualTime when) { output_.sample(when); }
     // Hands over everything sampled so far.
-    DacOutput take_output();
+    DacOutput take_output() { return output_.take_output(); }
 
     bool speaker_on() const { return speaker_on_; }
     uint8_t dac_value() const { return dac_; }
@@ -90,10 +66,9 @@ class SoundBlaster final : public PortDevice {
     }
 
     // The mixer reads the write status and sends a command and a data byte at every interrupt,
-    // so those are inline, and the machine routes the command port straight here, with the
-    // time it already holds, rather than through the bus. Everything else (the other ports, a
-    // DSP that is not running) goes the long way.
-    uint16_t write_port() const { return write_port_; }
+    // so those are inline, and the command port is on the machine's fast path, which hands
+    // them the time it already holds. Everything else (the other ports, a DSP that is not
+    // running) goes the long way.
     uint8_t read_write_status(VirtualTime now) {
         if (!running_) return read_the_long_way(write_port_);
         return now < busy_until_ ? 0xFF : 0x7F;
@@ -140,6 +115,7 @@ class SoundBlaster final : public PortDevice {
         // Direct output, the byte the mixer sends at every interrupt, is carried out here.
         if (command_ == DIRECT_OUTPUT) {
             dac_ = arguments_[0];
+            if (speaker_on_) output_.hold(dac_);
             return;
         }
         run_command();
@@ -150,9 +126,10 @@ class SoundBlaster final : public PortDevice {
     // The argument bytes that follow each command byte.
     static const std::array<uint8_t, 256> ARGUMENT_COUNTS;
 
-    // The rare parts of sample(), kept out of line so that it stays a handful of instructions.
-    [[gnu::noinline]] void make_room();
-    [[gnu::noinline]] void start_run(VirtualTime when, VirtualTime period);
+    void switch_speaker(bool on) {
+        speaker_on_ = on;
+        output_.hold(on ? dac_ : SILENCE);
+    }
 
     const Clock& clock_;
     uint16_t base_;
@@ -180,13 +157,6 @@ class SoundBlaster final : public PortDevice {
 
     bool speaker_on_ = false;
     uint8_t dac_ = SILENCE;
-    // Sampling runs at every timer period, so the sample buffer grows in steps ahead of use:
-    // output_.samples holds the samples up to `next_sample_` and room up to `room_end_`, and
-    // `open_run_` is its last run (none after power-on and after a collection).
-    DacOutput output_;
-    uint8_t* next_sample_ = nullptr;
-    uint8_t* room_end_ = nullptr;
-    DacRun* open_run_ = nullptr;
-    bool sampled_before_ = false;
-    VirtualTime last_sample_time_ = 0;
+    // What the card puts out: the DAC's value while the speaker is on, silence while it is off.
+    PacedDac output_;
 };

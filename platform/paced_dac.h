@@ -1,0 +1,79 @@
+// A DAC that holds the last value a program wrote and is sampled at every timer period the
+// machine raises: the output of a card in direct mode (the Sound Blaster's command 10h), whose
+// program writes one value per timer interrupt. Sampling at raised periods, delivered or not,
+// keeps the stream steady when the program loses interrupts: a lost one repeats a value
+// instead of shortening the stream.
+//
+// The samples are unsigned 8-bit, 0x80 the silence, stamped with virtual time in runs of equal
+// spacing, so a host can tell the timer's rate at every moment.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/virtual_time.h"
+
+// Samples of equal spacing: `count` of them, the first at `start`, each `period` after the
+// sample before it (the first one too, so runs stay whole across collections; 0 only for the
+// first sample since power-on).
+struct DacRun {
+    VirtualTime start = 0;
+    VirtualTime period = 0;
+    uint32_t count = 0;
+    friend bool operator==(const DacRun&, const DacRun&) = default;
+};
+
+// What the DAC produced since the host last collected: the values in time order, and the runs
+// that stamp them (the counts of the runs add up to the number of values).
+struct DacOutput {
+    std::vector<DacRun> runs;
+    std::vector<uint8_t> samples;
+};
+
+// The values of `output` taken `period` after the value before them: those of one timer rate.
+std::vector<uint8_t> samples_at_period(const DacOutput& output, VirtualTime period);
+
+class PacedDac {
+  public:
+    static constexpr uint8_t SILENCE = 0x80;
+
+    PacedDac() = default;
+    // Not copied: it keeps pointers into its own sample buffer.
+    PacedDac(const PacedDac&) = delete;
+    PacedDac& operator=(const PacedDac&) = delete;
+
+    void hold(uint8_t value) { held_ = value; }
+    uint8_t held() const { return held_; }
+
+    // Called at every raised timer period: appends the held value. The machine calls it
+    // inline, so it is a handful of instructions.
+    void sample(VirtualTime when) {
+        if (next_sample_ == room_end_) make_room();
+        *next_sample_++ = held_;
+        const VirtualTime period = when - last_sample_time_;
+        last_sample_time_ = when;
+        if (open_run_ && open_run_->period == period) {
+            ++open_run_->count;
+            return;
+        }
+        start_run(when, period);
+    }
+    // Hands over everything sampled so far.
+    DacOutput take_output();
+
+  private:
+    // The rare parts of sample(), out of line.
+    [[gnu::noinline]] void make_room();
+    [[gnu::noinline]] void start_run(VirtualTime when, VirtualTime period);
+
+    uint8_t held_ = SILENCE;
+    // The sample buffer grows in steps ahead of use: output_.samples holds the samples up to
+    // `next_sample_` and room up to `room_end_`, and `open_run_` is its last run (none after
+    // power-on and after a collection).
+    DacOutput output_;
+    uint8_t* next_sample_ = nullptr;
+    uint8_t* room_end_ = nullptr;
+    DacRun* open_run_ = nullptr;
+    bool sampled_before_ = false;
+    VirtualTime last_sample_time_ = 0;
+};
