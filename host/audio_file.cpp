@@ -14,6 +14,10 @@
 
 namespace {
 
+// Large enough that the kernel's cost per write no longer shows, small enough to stay in the
+// processor's cache between the card's samples and the kernel's copy.
+constexpr size_t PENDING_BYTES = size_t(1) << 18;
+
 int sndfile_format(AudioContainer container, int encoding) {
     switch (container) {
         case AudioContainer::Flac:
@@ -82,6 +86,7 @@ AudioFile::AudioFile(const std::filesystem::path& path, const AudioFormat& forma
         return;
     }
     raw_bytes_ = *container == AudioContainer::Wav;
+    if (raw_bytes_) pending_.reserve(PENDING_BYTES);
     output_.emplace(path);
     SF_INFO info{};
     info.samplerate = format.rate_hz;
@@ -112,12 +117,16 @@ void AudioFile::write(std::span<const StereoFrame> frames) {
 
 void AudioFile::write_interleaved(std::span<const int16_t> samples) {
     static_assert(sizeof(int16_t) == sizeof(short));
+    static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
     if (stream_ != nullptr) {
-        static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
         write_stream(samples.data(), samples.size() * sizeof(int16_t));
         return;
     }
     const auto frames = sf_count_t(samples.size() / size_t(channels_));
+    if (raw_bytes_) {
+        write_raw(samples.data(), size_t(frames) * size_t(channels_) * sizeof(int16_t));
+        return;
+    }
     check_written(sf_writef_short(file_, reinterpret_cast<const short*>(samples.data()), frames),
                   frames);
 }
@@ -129,14 +138,26 @@ void AudioFile::write_bytes(std::span<const uint8_t> bytes) {
         return;
     }
     if (raw_bytes_) {
-        const auto count = sf_count_t(bytes.size());
-        check_written(sf_write_raw(file_, bytes.data(), count), count);
+        write_raw(bytes.data(), bytes.size());
         return;
     }
     converted_.resize(bytes.size());
     std::transform(bytes.begin(), bytes.end(), converted_.begin(),
                    [](uint8_t v) { return int16_t((int(v) - 0x80) * 256); });
     write_interleaved(converted_);
+}
+
+void AudioFile::write_raw(const void* data, size_t bytes) {
+    const auto* from = static_cast<const uint8_t*>(data);
+    pending_.insert(pending_.end(), from, from + bytes);
+    if (pending_.size() >= PENDING_BYTES) flush_pending();
+}
+
+void AudioFile::flush_pending() {
+    if (pending_.empty()) return;
+    const auto count = sf_count_t(pending_.size());
+    check_written(sf_write_raw(file_, pending_.data(), count), count);
+    pending_.clear();
 }
 
 void AudioFile::write_stream(const void* data, size_t bytes) {
@@ -156,6 +177,7 @@ void AudioFile::finish() {
             throw std::runtime_error("cannot write the WAV stream to standard output");
         return;
     }
+    flush_pending();
     const int error = sf_close(file_);
     file_ = nullptr;
     if (error != 0) {

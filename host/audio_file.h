@@ -11,6 +11,10 @@
 // finish(), so a run that fails or is stopped leaves no half-written file (output_file.h).
 // The target "-" is a WAV stream on standard output, for a pipe: its size fields say "unknown"
 // (0xFFFFFFFF), as streaming writers do, since a pipe cannot be rewound to fill them in.
+//
+// A WAV file's samples are gathered and written a quarter of a mebibyte at a time:
+// a card hands over a few kilobytes per row, and the kernel spends half as long on a file
+// written in large pieces as on one written in pieces that small.
 #pragma once
 
 #include <sndfile.h>
@@ -62,12 +66,16 @@ class AudioFile {
   private:
     void check_written(sf_count_t written, sf_count_t wanted);
     void write_stream(const void* data, size_t bytes);
+    // WAV: the bytes as they stand in the file, gathered into `pending_`.
+    void write_raw(const void* data, size_t bytes);
+    void flush_pending();
 
     std::filesystem::path target_;
     std::optional<OutputFile> output_;  // none for the stream
     SNDFILE* file_ = nullptr;
     std::FILE* stream_ = nullptr;
     int channels_ = 0;
-    bool raw_bytes_ = false;          // 8-bit samples go into the file as they are
+    bool raw_bytes_ = false;          // samples go into the file as they are (WAV)
+    std::vector<uint8_t> pending_;    // WAV bytes not yet written, whole frames
     std::vector<int16_t> converted_;  // 8-bit samples widened for FLAC and Vorbis
 };
