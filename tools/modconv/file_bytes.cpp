@@ -60,7 +60,10 @@ bool write_file_bytes(const std::string& path, const std::vector<uint8_t>& bytes
                       std::string& error) {
     try {
         OutputFile output(path);
-        std::ofstream file(output.temporary(), std::ios::binary | std::ios::trunc);
+        // Opened without truncating: the temporary file is new and empty, and on ext4 a
+        // truncation to zero makes the close write the file out at once, which a staged module
+        // that lives for a second would pay for in disk writes and discards.
+        std::fstream file(output.temporary(), std::ios::binary | std::ios::in | std::ios::out);
         file.write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
         file.close();
