@@ -61,6 +61,8 @@ struct Gf1::Impl {
     // the top. The mix's wide loads may read a few more, which stay zero.
     ZeroedArray<uint8_t> memory{DRAM_SIZE + 1 + MIX_READ_SLACK};
     std::array<Gf1Voice, MAX_VOICES> voices{};
+    // Bit v set while voice v runs.
+    uint32_t running_voices = 0;
 
     // --- Port and register state.
     uint8_t mix_control = 0;  // kept: line in, line out and the latches are not modelled
@@ -110,6 +112,7 @@ struct Gf1::Impl {
             voice.write(VOLUME, 0);
             voice.write(PAN, 7);
         }
+        running_voices = 0;
         set_active_voices(MIN_VOICES);
         global_bytes[DMA_CONTROL] = 0;
         global_bytes[TIMER_CONTROL] = 0;
@@ -129,6 +132,23 @@ struct Gf1::Impl {
     }
 
     // --- Rendering.
+
+    void note_running(uint32_t v) {
+        const uint32_t bit = uint32_t(1) << v;
+        running_voices = voices[v].running() ? running_voices | bit : running_voices & ~bit;
+    }
+
+    // Whether the frames to come depend on card memory: while no active voice runs, or the
+    // chip is held in reset, they are silence whatever the memory holds.
+    bool memory_is_heard() const {
+        const uint32_t active =
+            active_voices >= 32 ? ~uint32_t(0) : (uint32_t(1) << active_voices) - 1;
+        return (reset & RESET_RUN) && (running_voices & active) != 0;
+    }
+
+    // Whether writing `reg` changes the frames to come: the voices, their number and the reset
+    // register do; the DRAM address, DMA, timer and sampling registers are only kept.
+    static bool heard_register(uint8_t reg) { return reg < VOICE_REGISTERS || reg == RESET; }
 
     // Makes every frame whose moment has come.
     void advance() {
@@ -163,6 +183,7 @@ struct Gf1::Impl {
                 if (!voices[v].running()) continue;
                 heard |= voices[v].render(memory.data(), mix, mix_left.data(), mix_right.data(),
                                           frames, !heard);
+                note_running(v);  // a one-shot voice may have reached its end
             }
         }
         std::vector<int16_t>& out = block_for(first, frames).samples;
@@ -199,6 +220,7 @@ struct Gf1::Impl {
             set_active_voices((byte & 0x1F) + 1u);
         } else if (reg < VOICE_REGISTERS) {
             voices[voice_select & 0x1F].write(reg, is_16_bit(reg) ? value : byte);
+            note_running(voice_select & 0x1F);
         } else if (reg == DMA_ADDRESS) {
             dma_address = value;
         } else if (reg == DRAM_ADDRESS_LOW) {
@@ -279,7 +301,6 @@ void Gf1::attach(DeviceRegistry& devices) {
 
 uint8_t Gf1::read(uint16_t port) {
     Impl& g = *impl_;
-    g.advance();
     switch (uint16_t(port - g.base)) {
         case PORT_IRQ_STATUS:
             return 0;  // no timer, DMA or voice interrupts are ever raised
@@ -288,10 +309,12 @@ uint8_t Gf1::read(uint16_t port) {
         case PORT_REGISTER_SELECT:
             return g.register_select;
         case PORT_DATA_LOW: {
+            g.advance();  // a voice's position and stop bit move with the frames
             uint16_t value = g.read_register();
             return uint8_t(is_16_bit(g.register_select) ? value : value >> 8);
         }
         case PORT_DATA_HIGH:
+            g.advance();
             return uint8_t(g.read_register() >> 8);
         case PORT_DRAM:
             return g.memory[g.dram_address];
@@ -303,7 +326,6 @@ uint8_t Gf1::read(uint16_t port) {
 void Gf1::write(uint16_t port, uint8_t value) {
     Impl& g = *impl_;
     if (g.write_watch) g.write_watch(port, value);
-    g.advance();
     switch (uint16_t(port - g.base)) {
         case PORT_MIX_CONTROL:
             g.mix_control = value;
@@ -320,9 +342,11 @@ void Gf1::write(uint16_t port, uint8_t value) {
             break;
         case PORT_DATA_HIGH:
             g.data_latch = uint16_t((g.data_latch & 0x00FF) | value << 8);
+            if (Impl::heard_register(g.register_select)) g.advance();
             g.execute();
             break;
         case PORT_DRAM:
+            if (g.memory_is_heard()) g.advance();
             if (g.dram_address < g.memory_size) g.memory[g.dram_address] = value;
             if (g.dram_address == 0) g.memory[DRAM_SIZE] = value;
             break;
@@ -338,7 +362,7 @@ void Gf1::write16(uint16_t port, uint16_t value) {
         return;
     }
     if (g.write_watch) g.write_watch(port, value);
-    g.advance();
+    if (Impl::heard_register(g.register_select)) g.advance();
     g.data_latch = value;
     g.execute();
 }

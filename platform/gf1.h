@@ -6,9 +6,12 @@
 // between the byte at its position and the next one, scales by its logarithmic volume less
 // its pan attenuation, and the voices are summed and clipped to 16 bits.
 //
-// Output is made lazily: before any port access the chip renders every frame whose moment has
-// come, so a register write takes effect from the next frame on, as on the card. Frames are
-// kept until the host collects them.
+// Output is made lazily: before any port access that changes what the chip makes or reads
+// what making it changes (a voice, global or reset register; card memory while a voice runs)
+// the chip renders every frame whose moment has come, so a write takes effect from the next
+// frame on, as on the card. Accesses that cannot change the output (selects, the DRAM address,
+// memory while every voice rests) leave the frames to be made in one go later, alike to the
+// bit. Frames are kept until the host collects them.
 //
 // Rules chosen where the public sources disagree (named in brackets: the emulators DOSBox
 // Staging, DOSBox-X, DOSBox, 86Box and MAME, Linux's GUS driver, and LPC-GUS, a gate-level

@@ -294,6 +294,27 @@ TEST(Gf1Output, ARegisterWriteTakesEffectFromTheNextFrame) {
     for (size_t i = 10; i < 20; ++i) EXPECT_EQ(left(out, i), 0) << "frame " << i;
 }
 
+// Frames are made lazily, but memory that a running voice reads is rendered up to before it
+// changes; memory written while every voice rests is heard as it stands once one starts.
+TEST(Gf1Output, AMemoryWriteTakesEffectFromTheNextFrame) {
+    Gf1Rig rig;
+    rig.start_up();
+    rig.poke_bytes(0x2000, std::vector<int8_t>(65, 32));  // before any voice runs
+    rig.start_voice(0, held_level(rig, 64));
+    rig.clock.set(gf1_frame_time(10, 15) + 1);
+    rig.poke_bytes(0x1000, std::vector<int8_t>(65, 0));
+    rig.clock.set(gf1_frame_time(20, 15) + 1);
+    Gf1Rig::Voice quieter;
+    quieter.start = quieter.loop_start = 0x2000;
+    quieter.end = 0x2040;
+    quieter.loop = true;
+    rig.start_voice(1, quieter);
+    std::vector<int16_t> out = rig.run_to_frame(30);
+    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(left(out, i), 16352) << "frame " << i;
+    for (size_t i = 10; i < 20; ++i) EXPECT_EQ(left(out, i), 0) << "frame " << i;
+    for (size_t i = 20; i < 30; ++i) EXPECT_EQ(left(out, i), 8176) << "frame " << i;
+}
+
 TEST(Gf1Output, WithTheDacOffVoicesRunButNothingIsHeard) {
     Gf1Rig rig;
     rig.write8(0x4C, 0);
