@@ -40,25 +40,35 @@ void gf1_mix_plain(const Gf1Stretch& stretch, int32_t* left, int32_t* right, boo
 
 #if GF1_MIX_X86
 
-// Eight frames a step. The arithmetic is the plain way's in single precision, which gives the
-// same integers: the interpolation's terms and |s| stay within 2^16, a gain has nine significant
-// bits so s x gain fits the 24-bit mantissa, the scale by 2^-24 only moves the exponent, and the
-// conversion back truncates toward zero. A last step of fewer than eight frames reads and writes
-// only its own lanes.
+// Eight frames a step, in integers up to the scale. Each frame's byte pair goes into two 16-bit
+// lanes as first x 256 and second x 256 (a shuffle puts a byte in the high half, which keeps its
+// sign), and one multiply-add with the weights 256 - w and w makes 256 s: first x 256 x (256 -
+// w) + second x 256 x w, the plain way's s times 256, within 2^23. The scale is then in single
+// precision, which gives the plain way's integers: 256 s has at most fifteen significant bits
+// and a gain nine, so their product fits the 24-bit mantissa, the scale by 2^-32 only moves the
+// exponent, and the conversion back truncates toward zero. A last step of fewer than eight
+// frames reads and writes only its own lanes.
 __attribute__((target("avx2"))) void gf1_mix_avx2(const Gf1Stretch& stretch, int32_t* left,
                                                   int32_t* right, bool overwrite) {
     constexpr uint32_t LANES = 8;
+    constexpr uint32_t FRACTION_MASK = (1u << FRACTION_BITS) - 1;
     const uint32_t step = stretch.step;
     // Eight steps within 15 bytes: then the byte pairs all lie in the 16 bytes from the first,
     // since fraction + 7 x step < 15 x 512 whenever step <= 1024.
     const bool narrow = step <= 1024;
-    const __m256 scale_left = _mm256_set1_ps(float(stretch.gain_left) * 0x1p-24f);
-    const __m256 scale_right = _mm256_set1_ps(float(stretch.gain_right) * 0x1p-24f);
+    const __m256 scale_left = _mm256_set1_ps(float(stretch.gain_left) * 0x1p-32f);
+    const __m256 scale_right = _mm256_set1_ps(float(stretch.gain_right) * 0x1p-32f);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i lane_offsets = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(step)));
     const __m256i byte_mask = _mm256_set1_epi32(0xFF);
-    // Shuffle control per frame: byte `offset`, byte `offset` + 1, then two zero bytes.
-    const __m256i pair_control = _mm256_set1_epi32(int(0x80800100u));
+    const __m256i weight_256 = _mm256_set1_epi32(256);
+    // Shuffle control per frame, from the pair's offset o: zero, byte o, zero, byte o + 1.
+    const __m256i pair_spread = _mm256_set1_epi32(0x01000100);
+    const __m256i pair_base = _mm256_set1_epi32(int(0x01800080u));
+    // The same for a gathered word, whose pair is its own bytes 0 and 1.
+    const __m256i gathered_control =
+        _mm256_add_epi32(pair_base, _mm256_setr_epi32(0, 0x04000400, 0x08000800, 0x0C000C00, 0,
+                                                      0x04000400, 0x08000800, 0x0C000C00));
 
     uint32_t first_pos = stretch.position;
     for (uint32_t i = 0; i < stretch.frames; i += LANES, first_pos += LANES * step) {
@@ -68,31 +78,29 @@ __attribute__((target("avx2"))) void gf1_mix_avx2(const Gf1Stretch& stretch, int
                                  ? _mm256_set1_epi32(-1)
                                  : _mm256_cmpgt_epi32(_mm256_set1_epi32(int(count)), lanes);
         const __m256i pos = _mm256_add_epi32(_mm256_set1_epi32(int(first_pos)), lane_offsets);
-        const __m256i address = _mm256_srli_epi32(pos, FRACTION_BITS);
         __m256i pairs;
         if (narrow) {
-            // Unused lanes pick bytes of the same 16 (a shuffle reads only the index's low bits).
+            // Offsets from the first frame's byte, 0..14 in every lane, used or not.
             const uint32_t base = first_pos >> FRACTION_BITS;
-            const __m128i bytes =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(stretch.memory + base));
-            const __m256i offsets = _mm256_and_si256(
-                _mm256_sub_epi32(address, _mm256_set1_epi32(int(base))), _mm256_set1_epi32(0x0F));
-            const __m256i control = _mm256_add_epi32(
-                _mm256_or_si256(offsets, _mm256_slli_epi32(offsets, 8)), pair_control);
-            pairs = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(bytes), control);
+            const __m256i offsets = _mm256_srli_epi32(
+                _mm256_add_epi32(_mm256_set1_epi32(int(first_pos & FRACTION_MASK)), lane_offsets),
+                FRACTION_BITS);
+            const __m256i control =
+                _mm256_add_epi32(_mm256_mullo_epi32(offsets, pair_spread), pair_base);
+            const __m256i bytes = _mm256_broadcastsi128_si256(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(stretch.memory + base)));
+            pairs = _mm256_shuffle_epi8(bytes, control);
         } else {
             // Four bytes at each address of a used lane; only the low two are heard.
-            pairs = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(),
-                                                reinterpret_cast<const int*>(stretch.memory),
-                                                address, used, 1);
+            const __m256i words = _mm256_mask_i32gather_epi32(
+                _mm256_setzero_si256(), reinterpret_cast<const int*>(stretch.memory),
+                _mm256_srli_epi32(pos, FRACTION_BITS), used, 1);
+            pairs = _mm256_shuffle_epi8(words, gathered_control);
         }
-        const __m256i first = _mm256_srai_epi32(_mm256_slli_epi32(pairs, 24), 24);
-        const __m256i second = _mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 24);
         const __m256i weight = _mm256_and_si256(_mm256_srli_epi32(pos, 1), byte_mask);
-        const __m256 sample =
-            _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_slli_epi32(first, 8)),
-                          _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(second, first)),
-                                        _mm256_cvtepi32_ps(weight)));
+        const __m256i weights =
+            _mm256_sub_epi32(_mm256_add_epi32(_mm256_slli_epi32(weight, 16), weight_256), weight);
+        const __m256 sample = _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, weights));
         __m256i l = _mm256_cvttps_epi32(_mm256_mul_ps(sample, scale_left));
         __m256i r = _mm256_cvttps_epi32(_mm256_mul_ps(sample, scale_right));
         int* left_at = reinterpret_cast<int*>(left + i);
