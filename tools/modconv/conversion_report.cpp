@@ -85,6 +85,9 @@ std::string describe(Approximation what, uint32_t n) {
         case Approximation::LoopNotUnrolled:
             return "pattern loops ending on a pattern's last row: " + counted(n, "loop", "loops") +
                    " not rewritten (no room), their repeats are skipped";
+        case Approximation::ArpeggioPastTopNote:
+            return "arpeggio steps past B-3: " + cells(n) +
+                   " stop at A#3 (samples at twice their rate, notes an octave up)";
         case Approximation::COUNT:
             break;
     }

@@ -37,6 +37,7 @@ enum class Approximation {
     EffectStillOff,
     LoneInstrumentVolume,
     LoopNotUnrolled,
+    ArpeggioPastTopNote,
     COUNT
 };
 

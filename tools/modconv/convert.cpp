@@ -218,7 +218,8 @@ NativeModule convert_tracker_module(const TrackerModule& module, ConversionRepor
         if (doubled) report = std::move(trial);
     }
     if (doubled) {
-        raise_an_octave(out);
+        if (const uint32_t clamped = raise_an_octave(out); clamped != 0)
+            report.add(Approximation::ArpeggioPastTopNote, clamped);
         report.fitted(
             "samples stored at twice their rate and played an octave up, for the card's "
             "interpolation");

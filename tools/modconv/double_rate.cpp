@@ -30,31 +30,39 @@ bool notes_fit_an_octave_up(const NativeModule& m) {
         if (is_target(c) && !note_fits(c.command - COMMAND_TONE_PORTA_TARGET)) return false;
         if (c.command == SAMPLE_OFFSET && c.parameter > LARGEST_DOUBLED_OFFSET) return false;
     }
-    // An arpeggio steps up from the channel's last note, which the song order gives.
+    return true;
+}
+
+uint32_t raise_an_octave(NativeModule& m) {
+    // An arpeggio steps up from the channel's last note, which the song order gives. A step
+    // past A#3 lies beyond the tracker's notes and plays no note of its table; an octave up it
+    // would reach the card's irregular entries, so it stops at the highest regular one.
+    uint32_t clamped = 0;
     std::vector<int> note(size_t(m.channel_count), NO_NOTE);
     for (int i = 0; i < m.song_length; ++i) {
         const int p = m.orders[size_t(i)];
         if (p >= m.pattern_count) continue;
         for (int row = 0; row < ROWS_PER_PATTERN; ++row) {
             for (int ch = 0; ch < m.channel_count; ++ch) {
-                const PatternCell& c = m.cell(p, row, ch);
+                PatternCell& c = m.cell(p, row, ch);
                 if (c.note != NO_NOTE) note[size_t(ch)] = c.note;
                 if (c.command != ARPEGGIO || c.parameter == 0 || note[size_t(ch)] == NO_NOTE)
                     continue;
-                const int step = std::max(c.parameter >> 4, c.parameter & 15);
-                if (!note_fits(note[size_t(ch)] - step)) return false;
+                const int most = std::max(note[size_t(ch)] - (FIRST_REGULAR_NOTE + OCTAVE), 0);
+                const int x = std::min(c.parameter >> 4, most),
+                          y = std::min(c.parameter & 15, most);
+                if (x == c.parameter >> 4 && y == (c.parameter & 15)) continue;
+                c.parameter = uint8_t(x << 4 | y);
+                ++clamped;
             }
         }
     }
-    return true;
-}
-
-void raise_an_octave(NativeModule& m) {
     for (PatternCell& c : m.cells) {
         if (c.note != NO_NOTE) c.note = uint8_t(c.note - OCTAVE);
         if (is_target(c)) c.command = uint8_t(c.command - OCTAVE);
         if (c.command == SAMPLE_OFFSET) c.parameter = uint8_t(2 * c.parameter);
     }
+    return clamped;
 }
 
 uint32_t card_memory_needed(const NativeModule& m) {

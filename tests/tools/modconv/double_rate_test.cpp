@@ -24,7 +24,7 @@ NativeModule two_cells(PatternCell first, PatternCell second) {
 }
 
 // Entries 0..12 of the card's table are irregular, so a note an octave up must stay at 13 or
-// below: 25 (C#3) is the highest note that can go up, 24 (B-3) cannot.
+// above: 25 (A#3) is the highest note that can go up, 24 (B-3) cannot.
 TEST(DoubleRate, NotesMustStayInTheRegularTableAnOctaveUp) {
     struct Case {
         const char* what;
@@ -33,13 +33,12 @@ TEST(DoubleRate, NotesMustStayInTheRegularTableAnOctaveUp) {
     };
     const Case cases[] = {
         {"C-2", {1, 47, 0, 0}, {}, true},
-        {"C#3", {1, 25, 0, 0}, {}, true},
+        {"A#3", {1, 25, 0, 0}, {}, true},
         {"B-3", {1, 24, 0, 0}, {}, false},
-        {"tone portamento to C#3", {1, 47, 0, 0}, {0, NONE, 20 + 25, 4}, true},
+        {"tone portamento to A#3", {1, 47, 0, 0}, {0, NONE, 20 + 25, 4}, true},
         {"tone portamento to B-3", {1, 47, 0, 0}, {0, NONE, 20 + 24, 4}, false},
         {"tone portamento continues", {1, 47, 0, 0}, {0, NONE, 255, 4}, true},
-        {"arpeggio up 12 from 37", {1, 37, 0, 0}, {0, NONE, 0, 0x0C}, true},
-        {"arpeggio up 13 from 37", {1, 37, 0, 0}, {0, NONE, 0, 0xD0}, false},
+        {"arpeggio past B-3", {1, 37, 0, 0}, {0, NONE, 0, 0xF0}, true},
         {"sample offset 127 doubles to 254", {1, 47, 9, 127}, {}, true},
         {"sample offset 128 would need 256", {1, 47, 9, 128}, {}, false},
     };
@@ -47,15 +46,19 @@ TEST(DoubleRate, NotesMustStayInTheRegularTableAnOctaveUp) {
         EXPECT_EQ(notes_fit_an_octave_up(two_cells(c.first, c.second)), c.fits) << c.what;
 }
 
+// Arpeggio steps are semitones and stay, unless they would pass A#3 (25): from A-2 (38), 15
+// up is beyond the tracker's notes and stops at 13 up; 12 up is A-3 and stays.
 TEST(DoubleRate, RaisingAnOctaveMovesNotesTargetsAndOffsets) {
     NativeModule m = two_cells({1, 47, 9, 0x10}, {0, NONE, 20 + 40, 5});
     m.cell(0, 2, 0) = {0, NONE, 255, 3};
     m.cell(0, 3, 0) = {0, 59, 0, 0x37};
-    raise_an_octave(m);
+    m.cell(0, 4, 0) = {0, 38, 0, 0xFC};
+    EXPECT_EQ(raise_an_octave(m), 1u);
     EXPECT_EQ(m.cell(0, 0, 0), (PatternCell{1, 35, 9, 0x20}));
     EXPECT_EQ(m.cell(0, 1, 0), (PatternCell{0, NONE, 20 + 28, 5}));
     EXPECT_EQ(m.cell(0, 2, 0), (PatternCell{0, NONE, 255, 3}));
-    EXPECT_EQ(m.cell(0, 3, 0), (PatternCell{0, 47, 0, 0x37}));  // arpeggio steps are semitones
+    EXPECT_EQ(m.cell(0, 3, 0), (PatternCell{0, 47, 0, 0x37}));
+    EXPECT_EQ(m.cell(0, 4, 0), (PatternCell{0, 26, 0, 0xDC}));
 }
 
 // One pattern of four channels (1,024 bytes), a looped sample of 4,000 bytes (one guard byte)
