@@ -16,6 +16,7 @@ extern "C" {
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -24,11 +25,17 @@ constexpr AVRational FRAME_DURATION = {1796, 125875};
 constexpr int LOSSLESS_RESAMPLED_HZ = 44100;
 constexpr int AAC_HZ = 48000;
 constexpr int64_t AAC_BITS_PER_SECOND = 192000;
-// Pictures on their way at once: as many as fit in this much memory, 2 to 16. The count depends
-// only on the picture's size, never on the host, so each slot's encoder sees the same frames on
-// any machine.
-constexpr size_t SLOT_MEMORY = size_t(128) << 20;
+// Pictures on their way at once: as many as fit in this much memory, 1 to MOST_SLOTS. The count
+// depends only on the picture's size, never on the host, so each slot's encoder sees the same
+// frames on any machine.
+constexpr size_t SLOT_MEMORY = size_t(320) << 20;
 constexpr size_t MOST_SLOTS = 16;
+// An FFV1 encoder keeps a zeroed buffer for its largest packet, 148 bytes a pixel (40 MB at
+// 640 x 400): most of a lossless slot's memory.
+constexpr size_t FFV1_BUFFER_PER_PIXEL = 148;
+// Each picture in 2 x 2 slices, which an encoder codes on threads of its own when there are
+// more cores than slots (large pictures).
+constexpr int FFV1_SLICES = 4;
 
 std::string av_error(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -166,6 +173,7 @@ class VideoEncoder final : public VideoWriter {
         if (lossless) {
             context->pix_fmt = AV_PIX_FMT_BGR0;  // the 0xAARRGGBB words as they lie in memory
             context->gop_size = 1;
+            context->slices = FFV1_SLICES;           // fixed, so threads never change the bytes
             av_dict_set(&options, "level", "3", 0);  // slices, each with its own check sum
             av_dict_set(&options, "slicecrc", "1", 0);
         } else {
@@ -190,10 +198,15 @@ class VideoEncoder final : public VideoWriter {
             throw std::runtime_error(std::string("video: this FFmpeg has no ") +
                                      (lossless ? "FFV1" : "x264") + " encoder");
         const VideoShape& shape = settings.shape;
-        const size_t picture_bytes = size_t(shape.width()) * size_t(shape.height()) * 4;
-        slots.resize(std::clamp<size_t>(SLOT_MEMORY / picture_bytes, 2, MOST_SLOTS));
+        const size_t pixels = size_t(shape.width()) * size_t(shape.height());
+        // The picture, and the encoder's buffer (lossless) or the RGB picture before conversion.
+        const size_t slot_bytes =
+            pixels * 4 + (lossless ? pixels * FFV1_BUFFER_PER_PIXEL : pixels * 4);
+        slots.resize(std::clamp<size_t>(SLOT_MEMORY / slot_bytes, 1, MOST_SLOTS));
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const int slice_threads = std::clamp(int(cores / slots.size()), 1, FFV1_SLICES);
         for (PictureSlot& slot : slots) {
-            if (lossless) slot.encoder = open_video_encoder(codec, true, 1);
+            if (lossless) slot.encoder = open_video_encoder(codec, true, slice_threads);
             slot.picture.reset(made(av_frame_alloc(), "allocate a picture"));
             slot.picture->format = lossless ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P;
             slot.picture->width = shape.width();
