@@ -17,6 +17,10 @@ const char* card_name(Card card);
 // Timer interrupts per second on the card's path.
 double interrupt_rate(Card card);
 
+// Entries 0..12 of the UltraSound's frequency table do not continue its semitone series; 13 is
+// the highest note that plays in tune.
+inline constexpr uint8_t FIRST_REGULAR_GUS_NOTE = 13;
+
 // The pitch value a note starts with: the GF1 frequency control on the UltraSound, the mixer
 // step (1/256 sample per output sample) on the Sound Blaster.
 int32_t note_pitch_value(Card card, uint8_t note);

@@ -7,9 +7,6 @@ namespace modconv {
 
 namespace {
 
-// Entries 0..12 of the card's frequency table do not continue its semitone series, so no note
-// an octave up may land there.
-constexpr uint8_t FIRST_REGULAR_NOTE = 13;
 constexpr uint8_t ARPEGGIO = 0;
 constexpr uint8_t SAMPLE_OFFSET = 9;
 constexpr uint8_t LARGEST_DOUBLED_OFFSET = 127;  // 256-byte units
@@ -19,7 +16,7 @@ bool is_target(const PatternCell& c) {
 }
 
 bool note_fits(int note) {
-    return note >= FIRST_REGULAR_NOTE + OCTAVE;
+    return note >= FIRST_REGULAR_GUS_NOTE + OCTAVE;
 }
 
 }  // namespace
@@ -48,7 +45,7 @@ uint32_t raise_an_octave(NativeModule& m) {
                 if (c.note != NO_NOTE) note[size_t(ch)] = c.note;
                 if (c.command != ARPEGGIO || c.parameter == 0 || note[size_t(ch)] == NO_NOTE)
                     continue;
-                const int most = std::max(note[size_t(ch)] - (FIRST_REGULAR_NOTE + OCTAVE), 0);
+                const int most = std::max(note[size_t(ch)] - (FIRST_REGULAR_GUS_NOTE + OCTAVE), 0);
                 const int x = std::min(c.parameter >> 4, most),
                           y = std::min(c.parameter & 15, most);
                 if (x == c.parameter >> 4 && y == (c.parameter & 15)) continue;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "tools/modconv/card_rules.h"
 #include "tools/modconv/native_module.h"
 #include "tools/modconv/period_table.h"
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "sound/core/sound_state.h"
 #include "tools/modconv/engine_row.h"
 #include "tools/modconv/tracker_row.h"
 
@@ -25,6 +26,7 @@ constexpr double FREE_CELL_DB = 0.5;
 constexpr uint8_t SET_VOLUME = 12;
 constexpr uint8_t SET_PAN = 8;
 constexpr uint8_t EXTENDED = 14;
+constexpr uint8_t NO_TARGET = 0xFF;
 
 struct Candidate {
     uint8_t command;
@@ -136,8 +138,11 @@ const char* family_name(Family f) {
     }
 }
 
+// `target_needed`: whether a later cell relies on the tone portamento target this cell sets;
+// `target_note`: the note nearest to the tracker's target on the card (NO_TARGET if none).
 std::vector<Candidate> candidates(Card card, const PatternCell& c, Family f,
-                                  const TrackerChannel& tracker) {
+                                  const TrackerChannel& tracker, bool target_needed,
+                                  uint8_t target_note) {
     std::vector<Candidate> list;
     const bool gus = card == Card::Gus;
     switch (f) {
@@ -146,14 +151,20 @@ std::vector<Candidate> candidates(Card card, const PatternCell& c, Family f,
             break;
         case Family::TonePorta:
             for (int q = 1; q <= 255; ++q) list.push_back({c.command, uint8_t(q)});
-            if (gus && c.command == COMMAND_TONE_PORTA_CONTINUE) {
+            if (gus && (c.command == COMMAND_TONE_PORTA_CONTINUE || !target_needed)) {
                 // The UltraSound's slides move every tick, as the tracker's portamento does;
-                // its tone portamento moves once a row. A target command stays, for the rows
-                // after it.
+                // its tone portamento moves once a row. A target command stays where a later
+                // cell needs its target.
                 for (int q = 1; q <= 255; ++q) {
                     list.push_back({1, uint8_t(q)});
                     list.push_back({2, uint8_t(q)});
                 }
+            }
+            if (gus && c.command == COMMAND_TONE_PORTA_CONTINUE && target_note != NO_TARGET) {
+                // Where slides took the place of the target, the last row can name it again
+                // and land on it.
+                for (int q = 1; q <= 255; ++q)
+                    list.push_back({uint8_t(COMMAND_TONE_PORTA_TARGET + target_note), uint8_t(q)});
             }
             break;
         case Family::Vibrato:
@@ -168,10 +179,16 @@ std::vector<Candidate> candidates(Card card, const PatternCell& c, Family f,
             for (int r = 0; r <= (f == Family::TonePortaSlide && !gus ? 255 : 15); ++r)
                 list.push_back({c.command, uint8_t(r)});
             for (int r = 0; r <= 15; ++r) list.push_back({10, uint8_t(r)});
-            // Or the pitch half alone, at a speed or depth of its own.
+            // Or the pitch half alone, at a speed or depth of its own; on the UltraSound also as
+            // a slide, which moves every tick.
             if (f == Family::TonePortaSlide) {
-                for (int q = 1; q <= 255; ++q)
+                for (int q = 1; q <= 255; ++q) {
                     list.push_back({COMMAND_TONE_PORTA_CONTINUE, uint8_t(q)});
+                    if (gus) {
+                        list.push_back({1, uint8_t(q)});
+                        list.push_back({2, uint8_t(q)});
+                    }
+                }
             } else {
                 for (int d = 1; d <= 15; ++d)
                     list.push_back({4, uint8_t(std::max<int>(tracker.vibrato_speed, 1) << 4 | d)});
@@ -235,6 +252,35 @@ struct Position {
     int order = 0;
     int row = 0;
 };
+
+// The UltraSound note whose pitch, on a sample playing `factor` times faster than written,
+// lies nearest to a tracker period's; NO_TARGET for no period.
+uint8_t card_note_nearest(int period, double factor) {
+    if (period <= 0) return NO_TARGET;
+    const double want = period_hz(period);
+    uint8_t best = NO_TARGET;
+    double best_cents = 1e9;
+    for (int n = FIRST_REGULAR_GUS_NOTE; n < int(GUS_NOTES); ++n) {
+        const double hz = pitch_value_hz(Card::Gus, gus_register_value(uint8_t(n), 0)) * factor;
+        const double cents = std::abs(cents_between(hz, want));
+        if (cents < best_cents) {
+            best_cents = cents;
+            best = uint8_t(n);
+        }
+    }
+    return best;
+}
+
+// Whether a tone portamento with volume slide follows `row` on the channel in the pattern
+// before its next note or target: the one command that can only reach a target, not slide.
+bool target_needed_later(const TrackerModule& m, int pattern, int row, int channel) {
+    for (int r = row + 1; r < ROWS_PER_PATTERN; ++r) {
+        const TrackerCell& t = m.cell(pattern, r, channel);
+        if (t.period != 0) return false;
+        if (t.command == 0x5) return true;
+    }
+    return false;
+}
 
 // Whether the channel's next command after `row` in the pattern, before its next note, is a
 // vibrato.
@@ -342,7 +388,10 @@ void fit_effects(const TrackerModule& in, std::span<const TrackerSample> written
                     search = as_is.cents > FREE_CELL_CENTS || as_is.db > FREE_CELL_DB;
                     if (search) list = free_cell_candidates(card, target);
                 } else if (search) {
-                    list = candidates(card, cell, family, tracker[c]);
+                    list = candidates(card, cell, family, tracker[c],
+                                      target_needed_later(in, pattern, row, int(c)),
+                                      card_note_nearest(tracker[c].porta_target,
+                                                        factor_of(engine[c].instrument)));
                 }
                 trials += uint64_t(interrupts) * list.size();
                 if (trials > TRIAL_BUDGET) {

@@ -56,6 +56,25 @@ TEST(EffectFitting, PortamentoUpAtTwiceTheRateAddsWhatTheTrackerDoes) {
     EXPECT_NEAR(added, 42.5, 6);
 }
 
+// The UltraSound's tone portamento moves once a row, its slides every tick as the tracker's
+// portamento does: the row that names the target (G-2, an octave up note 28) slides up instead,
+// unless a 5xy later on needs the target, which only a target command sets.
+TEST(EffectFitting, TonePortamentoSlidesUnlessItsTargetIsNeeded) {
+    constexpr uint16_t PERIOD_G2 = 285;
+    for (const bool tone_slide_later : {false, true}) {
+        TrackerModule m = one_note(0x3, 0x00);
+        m.cell(0, 1, 0) = cell(0, PERIOD_G2, 0x3, 0x08);
+        if (tone_slide_later) m.cell(0, 3, 0) = cell(0, 0, 0x5, 0x01);
+        const PatternCell& c = convert_for(m, Card::Gus).cell(0, 1, 0);
+        if (tone_slide_later) {
+            EXPECT_EQ(c.command, COMMAND_TONE_PORTA_TARGET + 28);
+        } else {
+            EXPECT_EQ(c.command, 1) << int(c.command);
+            EXPECT_GT(c.parameter, 0);
+        }
+    }
+}
+
 // A04 at speed 6 lowers the volume by 20 a row. At tempo 125 the UltraSound's tick is 25
 // interrupts and a rate r steps once every floor(25 / r) + 1: rate 4 gives 150 / 7, about 21
 // steps a row, rate 3 gives 150 / 9, about 17, rate 5 150 / 6 = 25. Each row starts from
