@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "demo/byte_vectors.h"
 #include "demo/image_areas.h"
 #include "demo/processor.h"
 
@@ -30,6 +31,14 @@ const std::array<uint8_t, 2 * TILE_BYTES> ROWS_TWICE = [] {
     return rows;
 }();
 
+constexpr int ROW_VECTORS = TILE_SIZE / VECTOR_BYTES;
+static_assert(TILE_SIZE % VECTOR_BYTES == 0 && SCREEN_WIDTH % VECTOR_BYTES == 0);
+
+[[gnu::always_inline]] inline void copy_row(uint8_t* target, const uint8_t* source) {
+    for (int k = 0; k < ROW_VECTORS; ++k)
+        copy_vector(target + k * VECTOR_BYTES, source + k * VECTOR_BYTES);
+}
+
 [[gnu::always_inline]] inline void shift_rows(Presentation& p) {
     const uint16_t shift_x = p.state.scroll_x;
     const uint16_t shift_y = p.state.scroll_y;
@@ -38,7 +47,7 @@ const std::array<uint8_t, 2 * TILE_BYTES> ROWS_TWICE = [] {
         // columns 0..shift_x - 1.
         const uint8_t* source = ROWS_TWICE.data() + 2 * row * TILE_SIZE + TILE_SIZE - shift_x;
         uint8_t* target = p.TextureWorkBuffer.data() + ((row + shift_y) & TILE_MASK) * TILE_SIZE;
-        std::memcpy(target, source, TILE_SIZE);
+        copy_row(target, source);
     }
 }
 
@@ -46,13 +55,12 @@ const std::array<uint8_t, 2 * TILE_BYTES> ROWS_TWICE = [] {
     for (int d = 1; d < p.state.floor_row_limit; ++d) {
         const uint8_t* source = p.TextureWorkBuffer.data() + p.RowTable[d + 75] * TILE_SIZE;
         uint8_t* target = p.FrameBuffer.data() + (SCREEN_HEIGHT - d) * SCREEN_WIDTH;
-        std::memcpy(target, source, TILE_SIZE);
-        std::memcpy(target + TILE_SIZE, source, TILE_SIZE);
-        std::memcpy(target + 2 * TILE_SIZE, source, SCREEN_WIDTH - 2 * TILE_SIZE);
+        for (int k = 0; k < SCREEN_WIDTH / VECTOR_BYTES; ++k)
+            copy_vector(target + k * VECTOR_BYTES, source + k % ROW_VECTORS * VECTOR_BYTES);
     }
 }
 
-// The rows are copies, twice as quick in the AVX2 build's 32-byte moves.
+// The rows are copies, 32 bytes a move in the AVX2 build, 16 in the plain one.
 [[gnu::always_inline]] inline void floor_frame(Presentation& p) {
     // floor_rows fills rows SCREEN_HEIGHT - d for d = 1 .. floor_row_limit - 1.
     const int sky_rows = std::clamp(SCREEN_HEIGHT - p.state.floor_row_limit + 1, 0, SCREEN_HEIGHT);

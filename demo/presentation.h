@@ -36,7 +36,9 @@ struct Presentation {
 
     Pc& pc;
     PresentationState state;
-    std::array<uint8_t, SCREEN_BYTES> FrameBuffer{};
-    std::array<uint8_t, TILE_BYTES> TextureWorkBuffer{};
+    // On cache-line boundaries: the drawing loops move 16 or 32 bytes at a time, and a move
+    // that straddles two lines costs about twice one that does not.
+    alignas(64) std::array<uint8_t, SCREEN_BYTES> FrameBuffer{};
+    alignas(64) std::array<uint8_t, TILE_BYTES> TextureWorkBuffer{};
     std::array<uint16_t, ROW_TABLE_ENTRIES> RowTable{};
 };

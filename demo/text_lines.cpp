@@ -63,14 +63,27 @@ static_assert(counts_are({12, 15, 3, 9, 10, 16}));
 static_assert(GLYPHS.size() == 65);
 static_assert(every_line_fits(), "a text line leaves the frame or names a missing glyph");
 
-}  // namespace
-
-const std::array<TextLine, 6> TEXT_LINES = [] {
+constexpr std::array<TextLine, 6> LINES_GLYPH_BY_GLYPH = [] {
     std::array<TextLine, 6> lines{};
     size_t next = 0;
     for (size_t i = 0; i < SOURCES.size(); ++i) {
         lines[i] = {uint16_t(SOURCES[i].text.size()), GLYPHS.data() + next, SOURCES[i].destination};
         next += SOURCES[i].text.size();
     }
+    return lines;
+}();
+
+// Drawn once, when the program starts (FontImage is constant data, there before anything runs).
+const std::array<TextStrip, 6> STRIPS = [] {
+    std::array<TextStrip, 6> strips;
+    for (size_t i = 0; i < strips.size(); ++i) strips[i] = make_text_strip(LINES_GLYPH_BY_GLYPH[i]);
+    return strips;
+}();
+
+}  // namespace
+
+const std::array<TextLine, 6> TEXT_LINES = [] {
+    std::array<TextLine, 6> lines = LINES_GLYPH_BY_GLYPH;
+    for (size_t i = 0; i < lines.size(); ++i) lines[i].strip = &STRIPS[i];
     return lines;
 }();

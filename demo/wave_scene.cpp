@@ -65,16 +65,32 @@ const std::array<RowColumns, SCREEN_WIDTH>& row_columns() {
     return *table;
 }
 
-#if DEMO_X86
+#if DEMO_X86 || defined(__wasm_simd128__)
 bool reads_inside_row(uint16_t a, uint16_t group_start) {
     return a + group_start + GROUP <= SCREEN_WIDTH;
 }
 
 typedef char Bytes16 __attribute__((vector_size(16)));
 
-// One byte shuffle (SSSE3) per 16 pixels: the group's 16 bytes, picked by the offsets.
-__attribute__((target("ssse3"))) void stretch_row_shuffled(const uint8_t* source, uint8_t* target,
-                                                           uint16_t a) {
+// The byte shuffle: SSSE3's on x86 (chosen at run time), wasm SIMD's swizzle in the web build.
+// They differ only for picks above 15, and the offsets never are.
+#if DEMO_X86
+#define SHUFFLING __attribute__((target("ssse3")))
+#else
+#define SHUFFLING
+#endif
+
+SHUFFLING inline Bytes16 pick_bytes(Bytes16 bytes, Bytes16 picks) {
+#if DEMO_X86
+    return __builtin_ia32_pshufb128(bytes, picks);
+#else
+    typedef signed char SignedBytes16 __attribute__((vector_size(16)));
+    return Bytes16(__builtin_wasm_swizzle_i8x16(SignedBytes16(bytes), SignedBytes16(picks)));
+#endif
+}
+
+// One byte shuffle per 16 pixels: the group's 16 bytes, picked by the offsets.
+SHUFFLING void stretch_row_shuffled(const uint8_t* source, uint8_t* target, uint16_t a) {
     const RowColumns& row = row_columns()[a];
     source += a;
     for (int g = 0; g < GROUPS; ++g) {
@@ -87,13 +103,18 @@ __attribute__((target("ssse3"))) void stretch_row_shuffled(const uint8_t* source
         Bytes16 bytes, picks;
         std::memcpy(&bytes, from, sizeof bytes);
         std::memcpy(&picks, offsets, sizeof picks);
-        const Bytes16 pixels = __builtin_ia32_pshufb128(bytes, picks);
+        const Bytes16 pixels = pick_bytes(bytes, picks);
         std::memcpy(target + g * GROUP, &pixels, sizeof pixels);
     }
 }
+#undef SHUFFLING
 
 bool has_shuffle() {
+#if DEMO_X86
     return processor_has_ssse3();
+#else
+    return processor_has_wasm_simd();
+#endif
 }
 #else
 void stretch_row_shuffled(const uint8_t* source, uint8_t* target, uint16_t a) {
@@ -123,6 +144,5 @@ bool stretch_row_fast_available() {
 }
 
 void stretch_row(const uint8_t* source, uint8_t* target, uint16_t a) {
-    static const bool fast = has_shuffle();
-    fast ? stretch_row_shuffled(source, target, a) : stretch_row_plain(source, target, a);
+    has_shuffle() ? stretch_row_shuffled(source, target, a) : stretch_row_plain(source, target, a);
 }

@@ -22,8 +22,8 @@ uint32_t stretch_row_step(uint16_t a);
 // at 320 + 2a and growing by stretch_row_step(a). `a` below 320; the reads stay within the
 // source row's 320 bytes.
 void stretch_row(const uint8_t* source, uint8_t* target, uint16_t a);
-// The two ways stretch_row chooses between, once, by the processor: pixel by pixel, and 16
-// pixels from one byte shuffle where the processor has one (SSSE3); the plain way elsewhere.
+// The two ways stretch_row chooses between by the processor: pixel by pixel, and 16 pixels
+// from one byte shuffle where the processor has one (SSSE3, wasm SIMD); the plain way elsewhere.
 void stretch_row_plain(const uint8_t* source, uint8_t* target, uint16_t a);
 void stretch_row_fast(const uint8_t* source, uint8_t* target, uint16_t a);
 bool stretch_row_fast_available();

@@ -54,6 +54,44 @@ TEST_F(Text, GlyphsOfALineFollowEachOther17PixelsApart) {
     EXPECT_EQ(p.FrameBuffer, single.FrameBuffer);
 }
 
+// Each stored line comes with its strip; drawn from it, it is the line drawn glyph by glyph,
+// over a picture where every pixel differs from its neighbours.
+TEST_F(Text, AStoredLineDrawnFromItsStripIsTheLineGlyphByGlyph) {
+    for (const TextLine& line : TEXT_LINES) {
+        ASSERT_NE(line.strip, nullptr);
+        SetUp();
+        Presentation glyph_by_glyph(pc);
+        glyph_by_glyph.FrameBuffer = p.FrameBuffer;
+        draw_text_line(glyph_by_glyph, {line.count, line.glyphs, line.destination});
+        draw_text_line(p, line);
+        EXPECT_EQ(p.FrameBuffer, glyph_by_glyph.FrameBuffer) << "line at " << line.destination;
+    }
+}
+
+// A strip holds only what fits in the frame: glyphs running past the row's right edge are left
+// out, and a line whose rows run past the frame's last row gives an empty strip.
+TEST(TextStrip, KeepsToTheFrame) {
+    const uint16_t glyphs[20] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    struct Case {
+        uint16_t count, destination, begin, end;
+    };
+    const Case cases[] = {
+        {3, 100 * 320 + 35, 32, 96},    // columns 35..79
+        {20, 10 * 320, 0, 320},         // 19 glyphs fit: columns 0..316
+        {3, 10 * 320 + 300, 288, 320},  // one glyph fits: columns 300..310
+        {1, 10 * 320 + 310, 0, 0},      // none fits
+        {3, 189 * 320, 0, 64},          // rows 189..199, the last ones
+        {3, 190 * 320, 0, 0},           // row 200 would be past the frame
+    };
+    for (const Case& c : cases) {
+        const TextStrip strip = make_text_strip({c.count, glyphs, c.destination});
+        EXPECT_EQ(strip.top, c.destination / 320 * 320);
+        EXPECT_EQ(strip.begin, c.begin) << c.count << " glyphs at " << c.destination;
+        EXPECT_EQ(strip.end, c.end) << c.count << " glyphs at " << c.destination;
+    }
+}
+
 TEST(GlyphSheet, BandsStartWhereTheRuleSays) {
     EXPECT_EQ(glyph_sheet_offset(1), 321);
     EXPECT_EQ(glyph_sheet_offset(26), 321 + 12 * 25);
