@@ -1,10 +1,12 @@
 // demo_speed: how many times faster than real time the WebAssembly core runs the whole demo,
 // headless under node, on each card: the silent device, the Sound Blaster and the UltraSound
-// (their sound collected as the page collects it). Each runs three times and the fastest
-// counts (the first pays for the engine's compiling). Prints one line per card; the native
-// counterpart is bench/demo_bench.
+// (their sound collected as the page collects it). Each runs five times after one run that
+// warms the engine up (its first run pays for compiling); prints one line per card with the
+// median and the fastest of the five. The native counterpart is bench/demo_bench.
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -46,17 +48,22 @@ Run run_once(Card card, const std::filesystem::path& folder, std::ostream& conso
 }
 
 void measure(const char* name, Card card, const std::filesystem::path& folder) {
-    constexpr int RUNS = 3;
+    constexpr int RUNS = 5;
     std::ostringstream console;  // the program's messages, the same every run
-    Run best;
-    for (int k = 0; k < RUNS; ++k) {
-        const Run run = run_once(card, folder, console);
-        if (k == 0 || run.wall_seconds < best.wall_seconds) best = run;
-    }
-    std::printf("%-14s %5.0f times real time (%llu frames, %.1f virtual s in %.3f s, status %d)\n",
-                name, best.virtual_seconds / best.wall_seconds,
-                static_cast<unsigned long long>(best.frames), best.virtual_seconds,
-                best.wall_seconds, best.status);
+    run_once(card, folder, console);
+    std::array<Run, RUNS> runs;
+    for (Run& run : runs) run = run_once(card, folder, console);
+    std::sort(runs.begin(), runs.end(),
+              [](const Run& a, const Run& b) { return a.wall_seconds < b.wall_seconds; });
+    const Run& median = runs[RUNS / 2];
+    const Run& fastest = runs.front();
+    std::printf(
+        "%-14s %5.0f times real time, median of %d (fastest %.0f; %llu frames, %.1f virtual s "
+        "in %.3f s, status %d)\n",
+        name, median.virtual_seconds / median.wall_seconds, RUNS,
+        fastest.virtual_seconds / fastest.wall_seconds,
+        static_cast<unsigned long long>(median.frames), median.virtual_seconds, median.wall_seconds,
+        median.status);
 }
 
 }  // namespace
