@@ -212,6 +212,12 @@ struct Gf1::Impl {
 
     // --- Registers.
 
+    void write_memory(uint8_t value) {
+        if (memory_is_heard()) advance();
+        if (dram_address < memory_size) memory[dram_address] = value;
+        if (dram_address == 0) memory[DRAM_SIZE] = value;
+    }
+
     void execute() {
         const uint8_t reg = register_select;
         const uint16_t value = data_latch;
@@ -297,6 +303,18 @@ std::array<uint16_t, 8> Gf1::ports() const {
 
 void Gf1::attach(DeviceRegistry& devices) {
     for (uint16_t port : ports()) devices.claim_ports(port, 1, *this);
+    devices.add_fast_port(FastPort::of<Gf1, &Gf1::read_dram, &Gf1::write_dram>(
+        *this, uint16_t(impl_->base + PORT_DRAM)));
+}
+
+uint8_t Gf1::read_dram(VirtualTime) {
+    return impl_->memory[impl_->dram_address];
+}
+
+void Gf1::write_dram(VirtualTime, uint8_t value) {
+    Impl& g = *impl_;
+    if (g.write_watch) g.write_watch(uint16_t(g.base + PORT_DRAM), value);
+    g.write_memory(value);
 }
 
 uint8_t Gf1::read(uint16_t port) {
@@ -317,7 +335,7 @@ uint8_t Gf1::read(uint16_t port) {
             g.advance();
             return uint8_t(g.read_register() >> 8);
         case PORT_DRAM:
-            return g.memory[g.dram_address];
+            return read_dram(0);
         default:
             return 0xFF;  // 2X0 and 2XB are write-only
     }
@@ -346,9 +364,7 @@ void Gf1::write(uint16_t port, uint8_t value) {
             g.execute();
             break;
         case PORT_DRAM:
-            if (g.memory_is_heard()) g.advance();
-            if (g.dram_address < g.memory_size) g.memory[g.dram_address] = value;
-            if (g.dram_address == 0) g.memory[DRAM_SIZE] = value;
+            g.write_memory(value);
             break;
         default:
             break;

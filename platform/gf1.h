@@ -75,13 +75,17 @@ class Gf1 final : public PortDevice {
     uint32_t memory_kb() const;
     // The ports the card answers.
     std::array<uint16_t, 8> ports() const;
-    // Claims them.
+    // Claims them, and puts the DRAM data port on the machine's fast path: a sample upload
+    // writes it for every byte, a row read reads it for every byte.
     void attach(DeviceRegistry& devices);
 
     uint8_t read(uint16_t port) override;
     void write(uint16_t port, uint8_t value) override;
     // A 16-bit write to 3X4 sets and executes a 16-bit register in one access.
     void write16(uint16_t port, uint16_t value) override;
+    // The DRAM data port (3X7), as read() and write() take it.
+    uint8_t read_dram(VirtualTime now);
+    void write_dram(VirtualTime now, uint8_t value);
 
     // Renders up to now and hands over every frame made since the last call, one entry per run
     // of frames at one rate, oldest first.
