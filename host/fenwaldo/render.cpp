@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -104,7 +105,8 @@ uint64_t count_frames(const MachineConfig& config, VirtualTime limit) {
     if (run_headless(machine, demo_main, headless) != STATUS_UNCOUNTED) return frames;
     // Frame k comes at the retrace start of raster frame k: frames 0 to k lie within the limit,
     // and frame k + 1 ends the run.
-    return uint64_t((limit - Vga::RETRACE_START_UNITS) / Vga::FRAME_UNITS) + 2;
+    const VirtualTime past_frame_0 = std::max<VirtualTime>(limit - Vga::RETRACE_START_UNITS, 0);
+    return uint64_t(past_frame_0 / Vga::FRAME_UNITS) + 2;
 }
 
 }  // namespace
