@@ -16,7 +16,7 @@ SlotPool::~SlotPool() {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    queued_.notify_all();
     for (std::thread& thread : threads_) thread.join();
 }
 
@@ -27,13 +27,13 @@ void SlotPool::start(size_t slot) {
         state_[slot] = State::Queued;
         queue_.push_back(slot);
     }
-    changed_.notify_all();
+    queued_.notify_one();
 }
 
 void SlotPool::wait(size_t slot) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock,
-                  [&] { return state_.at(slot) == State::Idle || state_[slot] == State::Done; });
+    finished_.wait(lock,
+                   [&] { return state_.at(slot) == State::Idle || state_[slot] == State::Done; });
     state_[slot] = State::Idle;
     if (failure_[slot]) std::rethrow_exception(std::exchange(failure_[slot], nullptr));
 }
@@ -41,7 +41,7 @@ void SlotPool::wait(size_t slot) {
 void SlotPool::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [&] { return !queue_.empty() || stopping_; });
+        queued_.wait(lock, [&] { return !queue_.empty() || stopping_; });
         if (stopping_) return;
         const size_t slot = queue_.front();
         queue_.pop_front();
@@ -56,6 +56,6 @@ void SlotPool::work() {
         lock.lock();
         failure_[slot] = failure;
         state_[slot] = State::Done;
-        changed_.notify_all();
+        finished_.notify_all();
     }
 }

@@ -43,7 +43,8 @@ class SlotPool {
 
     std::function<void(size_t)> work_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable queued_;    // the threads wait for work
+    std::condition_variable finished_;  // wait() waits for its slot
     std::vector<State> state_;
     std::vector<std::exception_ptr> failure_;
     std::deque<size_t> queue_;
