@@ -95,7 +95,7 @@ void SequencerWithoutTickHandlers(benchmark::State& state) {
         report(state, with_tune_loaded(false, INIT_AUTO, [](SoundContext& sound, Machine&) {
                    for (uint64_t i = 0; i < INTERRUPTS; ++i) {
                        sequencer_step(sound, play_row);
-                       sound.state.tick_handler.fill(tick_nothing);
+                       sound.state.sequencer.tick_handler.fill(tick_nothing);
                    }
                }));
     }

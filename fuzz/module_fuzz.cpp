@@ -36,23 +36,23 @@ constexpr uint8_t TIMER_VECTOR = 8;
 // stands, and is only ever lowered or raised as far as 64 from there.
 uint16_t loudest_volume(const SoundState& s) {
     uint16_t loudest = 64;
-    for (uint16_t v : s.sample_volume) loudest = std::max(loudest, v);
+    for (uint16_t v : s.samples.volume) loudest = std::max(loudest, v);
     return loudest;
 }
 
 // `loudest` is loudest_volume(s), which the load fixes.
 void expect_song_in_range(const SoundState& s, uint16_t loudest) {
     expect(s.song_length >= 1 && s.song_length <= 128);
-    expect(s.order_position < s.song_length);
-    expect(s.row_counter < 64);
+    expect(s.sequencer.order_position < s.song_length);
+    expect(s.sequencer.row_counter < 64);
     expect(s.current_order < s.song_length);
     expect(s.current_row < 64);
     expect(s.current_pattern == s.order_table[s.current_order]);
     for (size_t c = 0; c < MUSIC_CHANNELS; ++c) {
-        expect(s.volume[c] <= loudest);
-        expect(s.instrument[c] <= 31);
-        expect(s.vibrato_position[c] < 256);
-        expect(s.tremolo_position[c] < 128);
+        expect(s.channels[c].volume <= loudest);
+        expect(s.channels[c].instrument <= 31);
+        expect(s.music[c].vibrato.position < 256);
+        expect(s.music[c].tremolo.position < 128);
     }
 }
 

@@ -79,8 +79,8 @@ void play(Machine& machine, Pc& pc, const FuzzDevice& card, const std::vector<ui
     const uint64_t started = machine.timer_interrupts_delivered();
     while (machine.timer_interrupts_delivered() - started < PLAYED_INTERRUPTS) {
         pc.idle();
-        for (size_t c = 0; c < MIXER_CHANNELS; ++c) expect(s.instrument[c] < SAMPLE_SLOTS);
-        expect(s.order_position < s.song_length && s.row_counter < 64);
+        for (size_t c = 0; c < MIXER_CHANNELS; ++c) expect(s.channels[c].instrument < SAMPLE_SLOTS);
+        expect(s.sequencer.order_position < s.song_length && s.sequencer.row_counter < 64);
     }
     sound_shutdown(*sound, 0);
 

@@ -36,7 +36,7 @@ struct PatternMemory {
     }
     void write(uint32_t address, const uint8_t* bytes, uint16_t count) {
         if (card()) {
-            std::copy_n(bytes, count, sound.state.header_buffer.begin());
+            std::copy_n(bytes, count, sound.state.loader.header_buffer.begin());
             gus_upload(sound, address, count);
             return;
         }
@@ -62,7 +62,7 @@ void ChannelMute::after_interrupt(SoundContext& sound, uint8_t muted, bool row_w
     if (const uint8_t newly = uint8_t(muted & ~muted_)) stop_notes(sound, newly);
     muted_ = muted;
     // The next interrupt reads the row at row_pointer.
-    if (muted_ != 0 && s.row_countdown == 0 && !emptied_row_) empty_next_row(sound);
+    if (muted_ != 0 && s.timing.row_countdown == 0 && !emptied_row_) empty_next_row(sound);
 }
 
 void ChannelMute::stop_notes(SoundContext& sound, uint8_t channels) {
@@ -72,7 +72,7 @@ void ChannelMute::stop_notes(SoundContext& sound, uint8_t channels) {
         if (sound.state.device_type == DEVICE_GUS)
             gus_set_voice_control(sound, c, GUS_STOP);
         else
-            sound.state.instrument[c] = 0;  // the mixer's silent channel
+            sound.state.channels[c].instrument = 0;  // the mixer's silent channel
     }
 }
 

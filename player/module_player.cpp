@@ -36,7 +36,8 @@ class StopRule {
         const bool in_step = s.current_order == order_ && s.current_row == uint16_t(row_ + 1);
         // Inside one order position only a pattern loop moves the row back; anything else
         // that is not the next row enters an order position (the next one, or a jump's).
-        const bool looped_back = s.current_order == order_ && s.loop_counter != NO_LOOP_RUNNING;
+        const bool looped_back =
+            s.current_order == order_ && s.sequencer.loop_counter != NO_LOOP_RUNNING;
         order_ = s.current_order;
         row_ = s.current_row;
         if (in_step || looped_back) return false;
@@ -67,8 +68,8 @@ void publish(const SoundState& s, PlayerStatus& status) {
     status.order = s.current_order;
     status.row = s.current_row;
     status.pattern = s.current_pattern;
-    status.speed = s.speed;
-    status.tempo = s.tempo;
+    status.speed = s.sequencer.speed;
+    status.tempo = s.sequencer.tempo;
     status.music_volume = s.music_volume;
 }
 
@@ -82,8 +83,8 @@ std::optional<uint16_t> move_song(SoundContext& sound, int step, bool repeat) {
         target = 0;
     }
     sound.pc.cli();
-    s.jump_order = uint16_t(target);
-    s.jump_pending = 1;
+    s.sequencer.jump_order = uint16_t(target);
+    s.sequencer.jump_pending = 1;
     sound.pc.sti();
     return uint16_t(target);
 }
@@ -96,7 +97,8 @@ void set_music_volume(SoundContext& sound, uint16_t level) {
     sound.pc.cli();
     s.music_volume = level;
     if (s.device_type == DEVICE_GUS) {
-        for (uint8_t c = 0; c < s.channel_count; ++c) gus_set_voice_volume(sound, c, s.volume[c]);
+        for (uint8_t c = 0; c < s.channel_count; ++c)
+            gus_set_voice_volume(sound, c, s.channels[c].volume);
     }
     sound.pc.sti();
 }
@@ -124,7 +126,7 @@ void watch_levels(SoundContext& sound, PlayerStatus& status) {
             status.level[c] = 0;
             continue;
         }
-        bool sounding = s.instrument[c] != 0;
+        bool sounding = s.channels[c].instrument != 0;
         if (card) {
             sound.pc.cli();
             gus_select_voice(sound, c);
@@ -134,15 +136,16 @@ void watch_levels(SoundContext& sound, PlayerStatus& status) {
                 uint32_t(read16(GUS_CURRENT_HIGH) & 0x1FFF) << 7 | read16(GUS_CURRENT_LOW) >> 9;
             const uint32_t step = read16(GUS_FREQUENCY) >> 1;
             sound.pc.sti();
-            const uint32_t start = s.gus_sample_start[s.instrument[c] & 31];
+            const uint32_t start = s.gus_samples.start[s.channels[c].instrument & 31];
             play.position = address >= start ? address - start : 0;
             play.bytes_per_second = uint32_t(uint64_t(step) * GUS_FRAMES_PER_SECOND / 512);
-        } else if (sounding && uint16_t(s.step[c]) != STEP_SILENT) {
-            play.position = s.position[c];
-            play.bytes_per_second = uint32_t(uint64_t(uint16_t(s.step[c])) * MIXER_RATE_HZ / 256);
+        } else if (sounding && uint16_t(s.channels[c].step) != STEP_SILENT) {
+            play.position = s.channels[c].position;
+            play.bytes_per_second =
+                uint32_t(uint64_t(uint16_t(s.channels[c].step)) * MIXER_RATE_HZ / 256);
         }
-        if (sounding) play.sample = uint8_t(s.instrument[c]);
-        const unsigned volume = std::min<unsigned>(s.volume[c], MAX_VOLUME);
+        if (sounding) play.sample = uint8_t(s.channels[c].instrument);
+        const unsigned volume = std::min<unsigned>(s.channels[c].volume, MAX_VOLUME);
         status.level[c] = sounding ? uint8_t(volume * s.music_volume / MAX_VOLUME) : 0;
     }
 }
@@ -181,12 +184,12 @@ void play_module_program(Pc& pc, const PlayerRequest& request, PlayerStatus& sta
     status.playing = true;
     if (request.on_start) request.on_start();
     bool stop_at_row_end = false;
-    uint32_t countdown_seen = s.row_countdown;
+    uint32_t countdown_seen = s.timing.row_countdown;
     while (true) {
         pc.idle();  // one timer interrupt
         ++status.interrupts;
         const bool row_was_read = countdown_seen == 0;
-        countdown_seen = s.row_countdown;
+        countdown_seen = s.timing.row_countdown;
         if (row_was_read) {
             status.order_playing = status.order;
             status.row_playing = status.row;
@@ -212,7 +215,7 @@ void play_module_program(Pc& pc, const PlayerRequest& request, PlayerStatus& sta
             }
         }
         if (request.watch_levels) watch_levels(sound, status);
-        if (stop_at_row_end && s.row_countdown == 0) break;
+        if (stop_at_row_end && s.timing.row_countdown == 0) break;
         if (request.max_interrupts != 0 && status.interrupts >= request.max_interrupts) break;
         if (request.limit_interrupts != 0 && status.interrupts >= request.limit_interrupts) {
             status.limit_reached = true;

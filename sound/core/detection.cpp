@@ -22,7 +22,7 @@ void set_gus_ports(SoundState& state, uint16_t base_port) {
 // The third hexadecimal digit of the port that follows `pattern`, or 0 where none does.
 // Positions near the end compare bytes beyond the copied part, up to byte 265.
 static uint8_t find_port_digit(const SoundState& state, std::string_view pattern) {
-    const auto& buffer = state.header_buffer;
+    const auto& buffer = state.loader.header_buffer;
     for (size_t i = 0; i < ENVIRONMENT_SCAN_BYTES; ++i) {
         if (!std::equal(pattern.begin(), pattern.end(), buffer.begin() + i)) continue;
         uint8_t digit = buffer[i + pattern.size()];
@@ -37,10 +37,10 @@ void scan_environment(SoundContext& sound, uint16_t mode) {
     size_t copied = 0;
     for (uint16_t i = 0; i < ENVIRONMENT_SCAN_BYTES; ++i) {
         uint8_t ch = sound.pc.peek8(environment, i);
-        if (ch != ' ') s.header_buffer[copied++] = ch;
+        if (ch != ' ') s.loader.header_buffer[copied++] = ch;
     }
     for (size_t i = 0; i < ENVIRONMENT_SCAN_BYTES; ++i) {
-        uint8_t& ch = s.header_buffer[i];
+        uint8_t& ch = s.loader.header_buffer[i];
         if (ch >= 'a' && ch <= 'z') ch = uint8_t(ch - 'a' + 'A');
     }
 

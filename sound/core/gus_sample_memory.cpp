@@ -9,9 +9,9 @@ uint32_t gus_sample_room(uint32_t length, uint32_t playable_end, uint16_t loop_l
 
 void gus_write_loop_guard(SoundContext& sound, size_t slot, uint32_t length) {
     const SoundState& s = sound.state;
-    if (s.sample_loop_length[slot] == 0) return;
-    const uint32_t start = s.gus_sample_start[slot];
-    const uint32_t end = s.gus_sample_end[slot];
-    if (end <= s.gus_loop_start[slot] || end - start > length) return;
-    gus_copy_byte(sound, s.gus_loop_start[slot], end);
+    if (s.samples.loop_length[slot] == 0) return;
+    const uint32_t start = s.gus_samples.start[slot];
+    const uint32_t end = s.gus_samples.end[slot];
+    if (end <= s.gus_samples.loop_start[slot] || end - start > length) return;
+    gus_copy_byte(sound, s.gus_samples.loop_start[slot], end);
 }

@@ -1,6 +1,8 @@
 // The sound system's one state record. Its default member initialisers are its start values,
 // so a value-initialised SoundState is a freshly loaded program. Fields keep the record's own
-// widths and array lengths; the areas follow the record's order.
+// widths and array lengths. Per-channel and per-sample areas are records grouped by who owns
+// them and how long they live (a reset renews a record whole, or keeps it); the comment on
+// each record names the areas it holds.
 #pragma once
 
 #include <array>
@@ -126,11 +128,172 @@ constexpr std::array<T, N> filled(T value) {
     return a;
 }
 
+// SampleTable: the per-sample arrays, indexed by sample number (0 = no sample): sample_length,
+// sample_volume, sample_loop_start, sample_loop_length, sample_segment, sample_allocated.
+struct SampleTable {
+    std::array<uint16_t, SAMPLE_SLOTS> length{};
+    std::array<uint16_t, MODULE_SAMPLES> volume{};
+    std::array<uint16_t, SAMPLE_SLOTS> loop_start{};
+    std::array<uint16_t, SAMPLE_SLOTS> loop_length{};
+    std::array<uint16_t, SAMPLE_SLOTS> segment{};    // DOS block of the sample's bytes
+    std::array<uint16_t, SAMPLE_SLOTS> allocated{};  // 1 while segment is the sample's own block
+};
+
+// ChannelState as the mixer reads it, one record per mixer channel: music 0..7, effects 8..11.
+// On the GUS path only instrument and volume mean anything.
+struct MixerChannel {
+    uint16_t position = 0;  // read position in the sample: whole bytes ...
+    uint16_t fraction = 0;  // ... and 1/256
+    uint16_t output = 0;    // this interrupt's value, centred on 128
+    uint16_t instrument = 0;
+    uint16_t length = 0;  // bounds copied from the sample when a note starts
+    uint16_t loop_start = 0;
+    uint16_t loop_length = 0;
+    uint32_t step = STEP_NONE;  // 1/256 sample per output sample
+    uint16_t volume = 0;        // 0..64
+};
+
+// Vibrato of one channel (vibrato_depth, _speed, _interval, _countdown, _position, _base).
+struct Vibrato {
+    uint16_t depth = 0;
+    uint16_t speed = 0;  // twice the speed digit
+    uint16_t interval = 0xFFFF;
+    uint16_t countdown = 0;
+    uint16_t position = 0;  // byte index into the waveform
+    uint32_t base = 0;      // the step put back at the end of the row (software path)
+};
+
+// Tremolo of one channel (tremolo_depth, _speed, _interval, _countdown, _position).
+struct Tremolo {
+    uint16_t depth = 0;
+    uint16_t speed = 0;
+    uint16_t interval = 0xFFFF;
+    uint16_t countdown = 0;
+    uint16_t position = 0;
+};
+
+// Tone-portamento memory: porta_target (a step, or a GUS frequency value) and porta_command
+// (command byte low, parameter byte, the remembered speed, high).
+struct TonePortamento {
+    uint32_t target = STEP_NONE;
+    uint16_t command = 0;
+};
+
+// The row_countdown values at which a cut, a delayed start or a retrigger happens, and the
+// instrument held back by a note delay.
+struct RowMoments {
+    uint32_t cut_point = 0;
+    uint32_t delay_point = 0;
+    uint32_t retrigger_point = 0;
+    uint16_t delayed_instrument = 0;
+};
+
+// The UltraSound voice that plays the channel (voice c for channel c): the card addresses its
+// note started with (voice_start, voice_end, voice_loop_start) and its pitch offsets on top of
+// the note's frequency value.
+struct GusVoice {
+    uint32_t start = 0;
+    uint32_t end = 0;
+    uint32_t loop_start = 0;
+    int16_t fine_offset = 0;     // portamento and fine slides
+    int16_t vibrato_offset = 0;  // while a vibrato runs
+};
+
+// Volume slide pacing (slide_countdown, slide_rate), the same on both paths.
+struct VolumeSlide {
+    uint16_t countdown = 0;
+    uint16_t rate = 0;
+};
+
+// The GUS path's portamento up and down, which act per tick: the rate is signed, negative for
+// down.
+struct PitchSlide {
+    uint16_t countdown = 0;
+    int16_t rate = 0;
+};
+
+// Arpeggio (arpeggio_values, _phase, _end, _tick_counter): steps on the software path, note
+// indices on the GUS path.
+struct Arpeggio {
+    std::array<uint32_t, 3> values{};
+    uint32_t phase = 0;
+    uint32_t end = 0;  // interrupts to the end of the row
+    uint16_t tick_counter = 0;
+};
+
+// The note and effect state of one music channel. The members up to `voice` go back to their
+// start values at a reset; those after it are set afresh by every command that uses them, so a
+// reset leaves them.
+struct MusicChannel {
+    uint16_t note = 0;
+    Vibrato vibrato;
+    Tremolo tremolo;
+    TonePortamento porta;
+    RowMoments moments;
+    GusVoice voice;
+    // --- Kept by a reset.
+    uint16_t voice_control = 0;  // GUS voice control the note started with
+    VolumeSlide volume_slide;
+    PitchSlide pitch_slide;
+    Arpeggio arpeggio;
+};
+
+// The sequencer: the song's speed and tempo, where the song is, what the rows asked for and
+// the tick handlers of the row. A reset starts it afresh.
+struct Sequencer {
+    uint16_t speed = 6;  // ticks per row
+    uint8_t tempo = 125;
+    uint32_t row_counter = 0;  // row within the pattern
+    uint16_t order_position = 0;
+    // Row-effect requests, applied after the row advance.
+    uint16_t break_pending = 0;
+    uint16_t break_row = 0;
+    uint16_t break_order = 0;
+    uint16_t jump_pending = 0;
+    uint16_t jump_order = 0;
+    uint16_t loop_pending = 0;
+    // One pattern loop and one choice of waveforms serve all channels.
+    uint32_t loop_row = 0;
+    uint16_t loop_counter = 0xFFFF;  // 0xFFFF: no loop running
+    const Waveform* vibrato_waveform = &sine_wave;
+    const Waveform* tremolo_waveform = &sine_wave;
+    std::array<TickHandler, MUSIC_CHANNELS> tick_handler =
+        filled<TickHandler, MUSIC_CHANNELS>(tick_nothing);
+};
+
+// Speed and tempo turned into timer interrupts: row_time_base, row_length_table, row_length,
+// row_countdown and tick_interval. Each start builds them afresh, so a reset leaves them.
+struct RowTiming {
+    std::array<uint32_t, 31> row_time_base = ROW_TIME_BASE;
+    std::array<uint32_t, 32> row_length_table = ROW_LENGTH_START;
+    uint32_t row_length = 0;     // interrupts per row
+    uint32_t row_countdown = 0;  // interrupts left in the row; the next row is read at 0
+    uint16_t tick_interval = 0;  // interrupts per tick
+};
+
+// UltraSound memory addresses per sample (gus_sample_start, gus_sample_end, gus_loop_start).
+struct GusSampleTable {
+    std::array<uint32_t, SAMPLE_SLOTS> start{};
+    std::array<uint32_t, SAMPLE_SLOTS> end{};
+    std::array<uint32_t, SAMPLE_SLOTS> loop_start{};
+};
+
+// The loaders' file handles and buffers, used while a file is read.
+struct LoaderScratch {
+    uint16_t module_handle = 0;
+    uint16_t sample_handle = 0;
+    uint32_t module_length = 0;
+    // The module header; also scratch for the environment scan and staging for GUS uploads.
+    std::array<uint8_t, MODULE_HEADER_SIZE> header_buffer{};
+    std::array<uint8_t, SAMPLE_FILE_HEADER_SIZE> sample_header_buffer{};
+};
+
 struct SoundState {
     // --- Switches and host-facing areas.
     std::array<char, 8> sample_file_name = {'N', 'O', 'N', '.', 'I', 'F', 'F', '\0'};
     uint8_t effects_enabled = 1;
     uint8_t music_enabled = 1;
+    // The effect channels' request slots (effect_requests).
     std::array<EffectRequest, 4> effect_requests{};
     uint16_t music_volume = 64;
     uint16_t effect_volume = 64;
@@ -152,35 +315,17 @@ struct SoundState {
     std::array<char, 21> module_file_name = {'F', 'e', 'n', 'w', 'a', 'l', 'd',
                                              'o', '.', 'e', 'x', 'e', '\0'};
 
-    // --- SampleTable, indexed by sample number (0 = no sample).
-    std::array<uint16_t, SAMPLE_SLOTS> sample_length{};
-    std::array<uint16_t, MODULE_SAMPLES> sample_volume{};
-    std::array<uint16_t, SAMPLE_SLOTS> sample_loop_start{};
-    std::array<uint16_t, SAMPLE_SLOTS> sample_loop_length{};
-    std::array<uint16_t, SAMPLE_SLOTS> sample_segment{};
-    std::array<uint16_t, SAMPLE_SLOTS> sample_allocated{};
-
+    SampleTable samples;
     std::array<uint32_t, NOTE_STEPS> note_step_table = NOTE_FREQUENCIES;
 
-    // --- ChannelState: mixer fields for all 12 channels, `note` for the 8 music channels.
-    std::array<uint16_t, MIXER_CHANNELS> position{};
-    std::array<uint16_t, MIXER_CHANNELS> fraction{};
-    std::array<uint16_t, MIXER_CHANNELS> output{};
-    std::array<uint16_t, MIXER_CHANNELS> instrument{};
-    std::array<uint16_t, MIXER_CHANNELS> length{};
-    std::array<uint16_t, MIXER_CHANNELS> loop_start{};
-    std::array<uint16_t, MIXER_CHANNELS> loop_length{};
-    std::array<uint32_t, MIXER_CHANNELS> step = filled<uint32_t, MIXER_CHANNELS>(STEP_NONE);
-    std::array<uint16_t, MIXER_CHANNELS> volume{};
-    std::array<uint16_t, MUSIC_CHANNELS> note{};
+    // --- ChannelState: the mixer records of all 12 channels, and note and effect state of the
+    // 8 music channels.
+    std::array<MixerChannel, MIXER_CHANNELS> channels{};
+    std::array<MusicChannel, MUSIC_CHANNELS> music{};
 
-    // --- Song timing.
-    uint16_t speed = 6;
-    uint8_t tempo = 125;
-    std::array<uint32_t, 31> row_time_base = ROW_TIME_BASE;
-    std::array<uint32_t, 32> row_length_table = ROW_LENGTH_START;
-    uint32_t row_length = 0;
-    uint32_t row_countdown = 0;
+    // --- Song timing and the sequencer.
+    Sequencer sequencer;
+    RowTiming timing;
 
     // --- GUS ports and tables.
     uint16_t gus_base_port = 0;
@@ -192,16 +337,10 @@ struct SoundState {
     uint16_t gus_dram_port = 0;
     std::array<uint16_t, GUS_VOLUMES> gus_volume_table = GUS_VOLUME_CURVE;
     std::array<uint32_t, GUS_NOTES> gus_frequency_table = GUS_FREQUENCIES;
-    std::array<uint32_t, SAMPLE_SLOTS> gus_sample_start{};
-    std::array<uint32_t, SAMPLE_SLOTS> gus_sample_end{};
-    std::array<uint32_t, SAMPLE_SLOTS> gus_loop_start{};
-    std::array<uint32_t, MUSIC_CHANNELS> voice_start{};
-    std::array<uint32_t, MUSIC_CHANNELS> voice_end{};
-    std::array<uint32_t, MUSIC_CHANNELS> voice_loop_start{};
-    std::array<uint8_t, 32> gus_row_buffer{};
-    std::array<uint8_t, SAMPLE_FILE_HEADER_SIZE> sample_header_buffer{};
+    GusSampleTable gus_samples;
+    std::array<uint8_t, 32> gus_row_buffer{};  // one pattern row fetched from card memory
 
-    // --- Module and loader.
+    // --- The module as loaded, and the drivers' set-up.
     uint8_t channel_count = 0;
     uint16_t channel_count_x2 = 0;
     uint32_t gus_free_address = 0;
@@ -210,62 +349,12 @@ struct SoundState {
     uint16_t gus_chain_countdown = 17;
     uint16_t sb_base_port = 0x220;
     uint16_t first_setup_done = 0;
-    uint16_t module_handle = 0;
-    uint16_t sample_handle = 0;
-    uint32_t module_length = 0;
-    std::array<uint8_t, MODULE_HEADER_SIZE> header_buffer{};
-
-    // --- Sequencer.
-    uint32_t row_counter = 0;
-    uint16_t order_position = 0;
+    LoaderScratch loader;
     uint16_t song_length = 0;
     std::array<uint8_t, ORDER_TABLE_SIZE> order_table{};
     uint32_t pattern_data_size = 0;
     uint16_t pattern_segment = 0;
-    uint32_t row_pointer = 0;
-    uint16_t break_pending = 0;
-    uint16_t break_row = 0;
-    uint16_t break_order = 0;
-    uint16_t jump_pending = 0;
-    uint16_t jump_order = 0;
-    uint16_t loop_pending = 0;
-    std::array<TickHandler, MUSIC_CHANNELS> tick_handler =
-        filled<TickHandler, MUSIC_CHANNELS>(tick_nothing);
-
-    // --- Effect state, per music channel unless noted.
-    uint16_t tick_interval = 0;
-    uint32_t loop_row = 0;
-    uint16_t loop_counter = 0xFFFF;
-    const Waveform* vibrato_waveform = &sine_wave;
-    const Waveform* tremolo_waveform = &sine_wave;
-    std::array<uint16_t, MUSIC_CHANNELS> slide_countdown{};
-    std::array<uint16_t, MUSIC_CHANNELS> slide_rate{};  // signed on the GUS path
-    std::array<std::array<uint32_t, 3>, MUSIC_CHANNELS> arpeggio_values{};
-    std::array<uint32_t, MUSIC_CHANNELS> arpeggio_phase{};
-    std::array<uint32_t, MUSIC_CHANNELS> arpeggio_end{};
-    std::array<uint16_t, MUSIC_CHANNELS> arpeggio_tick_counter{};
-    std::array<uint32_t, MUSIC_CHANNELS> porta_target = filled<uint32_t, MUSIC_CHANNELS>(STEP_NONE);
-    std::array<uint16_t, MUSIC_CHANNELS> porta_command{};
-    std::array<uint16_t, MUSIC_CHANNELS> vibrato_depth{};
-    std::array<uint16_t, MUSIC_CHANNELS> vibrato_speed{};
-    std::array<uint16_t, MUSIC_CHANNELS> vibrato_interval =
-        filled<uint16_t, MUSIC_CHANNELS>(0xFFFF);
-    std::array<uint16_t, MUSIC_CHANNELS> vibrato_countdown{};
-    std::array<uint16_t, MUSIC_CHANNELS> vibrato_position{};
-    std::array<uint32_t, MUSIC_CHANNELS> vibrato_base{};
-    std::array<uint16_t, MUSIC_CHANNELS> tremolo_depth{};
-    std::array<uint16_t, MUSIC_CHANNELS> tremolo_speed{};
-    std::array<uint16_t, MUSIC_CHANNELS> tremolo_interval =
-        filled<uint16_t, MUSIC_CHANNELS>(0xFFFF);
-    std::array<uint16_t, MUSIC_CHANNELS> tremolo_countdown{};
-    std::array<uint16_t, MUSIC_CHANNELS> tremolo_position{};
-    std::array<uint32_t, MUSIC_CHANNELS> cut_point{};
-    std::array<uint32_t, MUSIC_CHANNELS> delay_point{};
-    std::array<uint32_t, MUSIC_CHANNELS> retrigger_point{};
-    std::array<uint16_t, MUSIC_CHANNELS> delayed_instrument{};
-    std::array<int16_t, MUSIC_CHANNELS> fine_offset{};     // GUS path
-    std::array<int16_t, MUSIC_CHANNELS> vibrato_offset{};  // GUS path
-    std::array<uint16_t, MUSIC_CHANNELS> voice_control{};  // GUS path
+    uint32_t row_pointer = 0;  // the next row to read in the pattern data; first set by the loader
 
     // --- Joystick poll pacing and the console texts.
     uint8_t joystick_poll_toggle = 0;

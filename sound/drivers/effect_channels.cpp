@@ -27,10 +27,10 @@ namespace {
 
 // The whole 32-bit entry, as a note of the pattern takes it.
 void play_software(SoundState& s, uint16_t c, uint16_t sample, uint16_t note) {
-    s.instrument[c] = sample;
+    s.channels[c].instrument = sample;
     if (sample == 0) return;  // silent from this interrupt on; the rest stays
-    s.volume[c] = EFFECT_VOLUME;
-    s.step[c] = s.note_step_table[note];
+    s.channels[c].volume = EFFECT_VOLUME;
+    s.channels[c].step = s.note_step_table[note];
     start_channel_sample(s, c, sample);
 }
 
@@ -42,11 +42,11 @@ void play_gus(SoundContext& sound, uint8_t v, uint16_t sample, uint16_t note) {
     gus_set_voice_volume(sound, v, 0);
     gus_set_voice_control(sound, v, GUS_STOPPED);
     gus_set_voice_frequency(sound, v, uint8_t(note), 0);
-    gus_set_voice_addresses(sound, v, s.gus_sample_start[sample], s.gus_loop_start[sample],
+    gus_set_voice_addresses(sound, v, s.gus_samples.start[sample], s.gus_samples.loop_start[sample],
                             gus_voice_end(s, sample));
-    const uint8_t control = sample == 0                         ? GUS_STOPPED
-                            : s.sample_loop_length[sample] != 0 ? GUS_PLAY_LOOPING
-                                                                : GUS_PLAY_ONCE;
+    const uint8_t control = sample == 0                          ? GUS_STOPPED
+                            : s.samples.loop_length[sample] != 0 ? GUS_PLAY_LOOPING
+                                                                 : GUS_PLAY_ONCE;
     gus_set_voice_control(sound, v, control);
     gus_set_effect_voice_volume(sound, v, EFFECT_VOLUME);
 }
@@ -61,7 +61,7 @@ void effect_play(SoundContext& sound, uint16_t channel, uint16_t sample, uint16_
 
 void effect_set_pitch(SoundContext& sound, uint16_t channel, uint16_t note) {
     SoundState& s = sound.state;
-    if (s.device_type == DEVICE_SB) s.step[channel] = s.note_step_table[note];
+    if (s.device_type == DEVICE_SB) s.channels[channel].step = s.note_step_table[note];
     if (s.device_type == DEVICE_GUS) {
         const uint8_t v = uint8_t(channel);
         gus_set_voice_pan(sound, v, s.voice_pan[v]);

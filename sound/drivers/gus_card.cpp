@@ -105,7 +105,7 @@ static void walk_card_memory(SoundContext& sound, uint32_t address, uint16_t cou
 }
 
 void gus_upload(SoundContext& sound, uint32_t address, uint16_t count) {
-    const auto& buffer = sound.state.header_buffer;
+    const auto& buffer = sound.state.loader.header_buffer;
     // The transfer buffer is header_buffer; a larger count would read past it.
     count = uint16_t(std::min<size_t>(count, buffer.size()));
     walk_card_memory(sound, address, count,

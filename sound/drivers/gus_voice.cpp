@@ -28,8 +28,8 @@ void gus_set_effect_voice_volume(SoundContext& sound, uint8_t voice, uint16_t vo
 }
 
 uint32_t gus_voice_end(const SoundState& state, uint16_t sample) {
-    const uint32_t end = state.gus_sample_end[sample];
-    return state.sample_loop_length[sample] != 0 ? end : end - 1;
+    const uint32_t end = state.gus_samples.end[sample];
+    return state.samples.loop_length[sample] != 0 ? end : end - 1;
 }
 
 void gus_set_voice_addresses(SoundContext& sound, uint8_t voice, uint32_t current,

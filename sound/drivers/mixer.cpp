@@ -14,27 +14,28 @@ namespace {
 [[gnu::always_inline]] inline uint16_t mix_one(SoundContext& sound, uint16_t c, uint16_t level,
                                                bool silent_step_test) {
     SoundState& s = sound.state;
-    const uint16_t sample = s.instrument[c];
+    MixerChannel& ch = s.channels[c];
+    const uint16_t sample = ch.instrument;
     if (sample == 0) return 128;
-    const uint16_t step = uint16_t(s.step[c]);
+    const uint16_t step = uint16_t(ch.step);
     if (silent_step_test && step == STEP_SILENT) return 128;
 
-    const uint16_t advanced = uint16_t(s.fraction[c] + step);
+    const uint16_t advanced = uint16_t(ch.fraction + step);
     const uint16_t whole = uint16_t(advanced >> 8);
-    s.position[c] = uint16_t(s.position[c] + whole);
-    s.fraction[c] = uint16_t(advanced - whole * 256);
+    ch.position = uint16_t(ch.position + whole);
+    ch.fraction = uint16_t(advanced - whole * 256);
 
-    uint16_t end = uint16_t(s.loop_start[c] + s.loop_length[c]);
-    if (end == 0) end = s.length[c];
-    if (s.position[c] >= end) {
+    uint16_t end = uint16_t(ch.loop_start + ch.loop_length);
+    if (end == 0) end = ch.length;
+    if (ch.position >= end) {
         // What went past the end is dropped; a sample without a loop plays its byte at
         // loop_start this once and falls silent.
-        s.position[c] = s.loop_start[c];
-        if (s.loop_length[c] == 0) s.instrument[c] = 0;
+        ch.position = ch.loop_start;
+        if (ch.loop_length == 0) ch.instrument = 0;
     }
 
-    const int8_t byte = int8_t(sound.pc.peek8(s.sample_segment[sample], s.position[c]));
-    const int16_t p = int16_t(int16_t(byte * int8_t(s.volume[c])) >> 6);
+    const int8_t byte = int8_t(sound.pc.peek8(s.samples.segment[sample], ch.position));
+    const int16_t p = int16_t(int16_t(byte * int8_t(ch.volume)) >> 6);
     const int16_t q = int16_t(int16_t(int8_t(p) * int8_t(level)) >> 6);
     return uint16_t(q + 128);
 }
@@ -59,12 +60,12 @@ uint16_t mix_music(SoundContext& sound) {
     if (s.channel_count_x2 == 8) {
 #pragma GCC unroll 4
         for (uint16_t c = 0; c < 4; ++c)
-            sum = uint16_t(sum + (s.output[c] = mix_one(sound, c, s.music_volume, true)));
+            sum = uint16_t(sum + (s.channels[c].output = mix_one(sound, c, s.music_volume, true)));
         return uint16_t(sum >> 2);
     }
     for (uint16_t c = 0; c < MUSIC_CHANNELS && 2 * c != s.channel_count_x2; ++c)
-        s.output[c] = mix_one(sound, c, s.music_volume, true);
-    for (uint16_t c = 0; c < 8; ++c) sum = uint16_t(sum + s.output[c]);
+        s.channels[c].output = mix_one(sound, c, s.music_volume, true);
+    for (uint16_t c = 0; c < 8; ++c) sum = uint16_t(sum + s.channels[c].output);
     return uint16_t(sum >> 3);
 }
 
@@ -75,7 +76,7 @@ uint16_t add_effects(SoundContext& sound, uint16_t mix) {
     uint16_t sum = 0;
 #pragma GCC unroll 4
     for (uint16_t c = FIRST_EFFECT_CHANNEL; c < MIXER_CHANNELS; ++c)
-        sum = uint16_t(sum + (s.output[c] = mix_one(sound, c, s.effect_volume, false)));
+        sum = uint16_t(sum + (s.channels[c].output = mix_one(sound, c, s.effect_volume, false)));
     mix = uint16_t(mix + (sum >> 2));
     if (s.music_enabled != 0) mix = uint16_t(mix >> 1);
     return mix;

@@ -13,43 +13,46 @@ constexpr uint32_t LOWEST_STEP_AFTER_SLIDE = 80;
 
 // The digits raise the pitch by that many semitones: a lower index is a higher note.
 void start_arpeggio(SoundState& s, uint16_t channel, uint8_t parameter) {
-    const uint16_t note = s.note[channel];
+    const uint16_t note = s.music[channel].note;
     const auto raised = [note](uint8_t semitones) {
         return uint16_t(note > semitones ? note - semitones : 0);
     };
-    s.arpeggio_values[channel] = {software_note_step(s, note),
-                                  software_note_step(s, raised(high_digit(parameter))),
-                                  software_note_step(s, raised(low_digit(parameter)))};
+    s.music[channel].arpeggio.values = {software_note_step(s, note),
+                                        software_note_step(s, raised(high_digit(parameter))),
+                                        software_note_step(s, raised(low_digit(parameter)))};
     start_arpeggio_timing(s, channel);
-    s.tick_handler[channel] = tick_arpeggio;
+    s.sequencer.tick_handler[channel] = tick_arpeggio;
 }
 
 // A step that climbs to 0xFFFF or beyond stays silent until the next note; one far beyond
 // keeps its old value.
 void portamento_up(SoundState& s, uint16_t channel, uint8_t parameter) {
-    const uint32_t raised = s.step[channel] + 8u * parameter;
+    const uint32_t raised = s.channels[channel].step + 8u * parameter;
     if (raised < STEP_SILENT) {
-        s.step[channel] = raised;
+        s.channels[channel].step = raised;
     } else if (raised <= STEP_LIMIT) {
-        s.step[channel] = STEP_SILENT;
+        s.channels[channel].step = STEP_SILENT;
     }
 }
 
 void portamento_down(SoundState& s, uint16_t channel, uint8_t parameter) {
     const uint32_t distance = 8u * parameter;
-    s.step[channel] =
-        s.step[channel] < distance ? LOWEST_STEP_AFTER_SLIDE : s.step[channel] - distance;
+    s.channels[channel].step = s.channels[channel].step < distance
+                                   ? LOWEST_STEP_AFTER_SLIDE
+                                   : s.channels[channel].step - distance;
 }
 
 // An offset past the sample, or past the end of its loop, silences the channel instead of
 // reading outside the sample.
 void sample_offset(SoundState& s, uint16_t channel, uint8_t parameter) {
     const uint32_t offset = uint32_t(parameter) << 8;
-    const uint32_t loop_end = uint32_t(s.loop_start[channel]) + s.loop_length[channel];
-    if (offset > s.length[channel] || (s.loop_length[channel] != 0 && offset > loop_end)) {
-        s.instrument[channel] = 0;
+    const uint32_t loop_end =
+        uint32_t(s.channels[channel].loop_start) + s.channels[channel].loop_length;
+    if (offset > s.channels[channel].length ||
+        (s.channels[channel].loop_length != 0 && offset > loop_end)) {
+        s.channels[channel].instrument = 0;
     } else {
-        s.position[channel] = uint16_t(offset);
+        s.channels[channel].position = uint16_t(offset);
     }
 }
 
@@ -57,7 +60,7 @@ void sample_offset(SoundState& s, uint16_t channel, uint8_t parameter) {
 void tone_porta_to_note(SoundState& s, uint16_t channel, uint8_t command, uint8_t parameter) {
     const uint16_t note = uint16_t(command - FIRST_PORTA_TARGET_COMMAND);
     if (note >= NOTE_STEPS) return;
-    s.porta_target[channel] = software_note_step(s, note);
+    s.music[channel].porta.target = software_note_step(s, note);
     remember_porta_command(s, channel, command, parameter);
     tone_porta_step(s, channel, porta_speed(s, channel, parameter));
 }
@@ -65,16 +68,17 @@ void tone_porta_to_note(SoundState& s, uint16_t channel, uint8_t command, uint8_
 void apply_extended_command(SoundState& s, uint16_t channel, uint8_t x, uint8_t y) {
     switch (x) {
         case 4:
-            select_waveform(s.vibrato_waveform, s.vibrato_position[channel], y);
+            select_waveform(s.sequencer.vibrato_waveform, s.music[channel].vibrato.position, y);
             break;
         case 6:
             pattern_loop(s, y);
             break;
         case 7:
-            select_waveform(s.tremolo_waveform, s.tremolo_position[channel], y);
+            select_waveform(s.sequencer.tremolo_waveform, s.music[channel].tremolo.position, y);
             break;
         case 9:
-            if (set_retrigger_point(s, channel, y)) s.tick_handler[channel] = tick_retrigger;
+            if (set_retrigger_point(s, channel, y))
+                s.sequencer.tick_handler[channel] = tick_retrigger;
             break;
         case 10:
             fine_volume_up(s, channel, y);
@@ -83,14 +87,14 @@ void apply_extended_command(SoundState& s, uint16_t channel, uint8_t x, uint8_t 
             fine_volume_down(s, channel, y);
             break;
         case 12:
-            if (set_cut_point(s, channel, y)) s.tick_handler[channel] = tick_note_cut;
+            if (set_cut_point(s, channel, y)) s.sequencer.tick_handler[channel] = tick_note_cut;
             break;
         case 13:
             // The note prepared by this row's cell stays silent until the delay point.
             set_delay_point(s, channel, y);
-            s.delayed_instrument[channel] = s.instrument[channel];
-            s.instrument[channel] = 0;
-            s.tick_handler[channel] = tick_note_delay;
+            s.music[channel].moments.delayed_instrument = s.channels[channel].instrument;
+            s.channels[channel].instrument = 0;
+            s.sequencer.tick_handler[channel] = tick_note_delay;
             break;
         case 14:
             pattern_delay(s, y);
@@ -117,35 +121,35 @@ void apply_effect_command(SoundContext& sound, uint16_t channel, uint8_t command
             break;
         case 4:
             set_vibrato_parameters(s, channel, parameter);
-            s.vibrato_base[channel] = s.step[channel];
-            s.tick_handler[channel] = tick_vibrato;
+            s.music[channel].vibrato.base = s.channels[channel].step;
+            s.sequencer.tick_handler[channel] = tick_vibrato;
             break;
         case 5:
             start_volume_slide(s, channel, parameter);
-            s.tick_handler[channel] = tick_volume_down;
+            s.sequencer.tick_handler[channel] = tick_volume_down;
             tone_porta_step(s, channel, remembered_porta_speed(s, channel));
             break;
         case 6:
             start_volume_slide(s, channel, low_digit(parameter));
-            s.tick_handler[channel] = tick_vibrato_volume_down;
+            s.sequencer.tick_handler[channel] = tick_vibrato_volume_down;
             break;
         case 7:
             set_tremolo_parameters(s, channel, parameter);
-            s.tick_handler[channel] = tick_tremolo;
+            s.sequencer.tick_handler[channel] = tick_tremolo;
             break;
         case 9:
             sample_offset(s, channel, parameter);
             break;
         case 10:
-            s.tick_handler[channel] = start_volume_slide_command(s, channel, parameter)
-                                          ? tick_volume_up
-                                          : tick_volume_down;
+            s.sequencer.tick_handler[channel] = start_volume_slide_command(s, channel, parameter)
+                                                    ? tick_volume_up
+                                                    : tick_volume_down;
             break;
         case 11:
             request_position_jump(s, parameter);
             break;
         case 12:
-            if (parameter <= 64) s.volume[channel] = parameter;
+            if (parameter <= 64) s.channels[channel].volume = parameter;
             break;
         case 13:
             request_pattern_break(s, parameter);

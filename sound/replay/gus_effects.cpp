@@ -19,11 +19,11 @@ uint32_t frequency_of(const SoundState& s, uint16_t note) {
 
 // Arpeggio: the three phases are note indices, x and y semitones above the note.
 void start_arpeggio(SoundState& s, uint16_t c, uint8_t p) {
-    const int note = s.note[c];
-    s.arpeggio_values[c] = {uint32_t(note), uint32_t(std::max(note - high_digit(p), 0)),
-                            uint32_t(std::max(note - low_digit(p), 0))};
+    const int note = s.music[c].note;
+    s.music[c].arpeggio.values = {uint32_t(note), uint32_t(std::max(note - high_digit(p), 0)),
+                                  uint32_t(std::max(note - low_digit(p), 0))};
     start_arpeggio_timing(s, c);
-    s.tick_handler[c] = gus_tick_arpeggio;
+    s.sequencer.tick_handler[c] = gus_tick_arpeggio;
 }
 
 // Command 9: restart the voice `p` pages into its sample, or stop it when that lies beyond the
@@ -33,16 +33,16 @@ void sample_offset(SoundContext& sound, uint16_t c, uint8_t p) {
     const uint8_t voice = uint8_t(c);
     const uint32_t offset = p * SAMPLE_OFFSET_UNIT;
     gus_set_voice_control(sound, voice, GUS_STOPPED);
-    if (offset > s.voice_end[c] - s.voice_start[c]) return;
-    gus_set_voice_addresses(sound, voice, s.voice_start[c] + offset, s.voice_loop_start[c],
-                            s.voice_end[c]);
-    gus_set_voice_control(sound, voice, uint8_t(s.voice_control[c]));
+    if (offset > s.music[c].voice.end - s.music[c].voice.start) return;
+    gus_set_voice_addresses(sound, voice, s.music[c].voice.start + offset,
+                            s.music[c].voice.loop_start, s.music[c].voice.end);
+    gus_set_voice_control(sound, voice, uint8_t(s.music[c].voice_control));
 }
 
 void fine_slide(SoundContext& sound, uint16_t c, int units) {
     SoundState& s = sound.state;
-    s.fine_offset[c] = int16_t(s.fine_offset[c] + units);
-    gus_write_pitch(sound, c, s.fine_offset[c]);
+    s.music[c].voice.fine_offset = int16_t(s.music[c].voice.fine_offset + units);
+    gus_write_pitch(sound, c, s.music[c].voice.fine_offset);
 }
 
 void extended_command(SoundContext& sound, uint16_t c, uint8_t p) {
@@ -56,33 +56,33 @@ void extended_command(SoundContext& sound, uint16_t c, uint8_t p) {
             fine_slide(sound, c, -FINE_SLIDE_UNITS * y);
             break;
         case 0x4:
-            select_waveform(s.vibrato_waveform, s.vibrato_position[c], y);
+            select_waveform(s.sequencer.vibrato_waveform, s.music[c].vibrato.position, y);
             break;
         case 0x6:
             pattern_loop(s, y);
             break;
         case 0x7:
-            select_waveform(s.tremolo_waveform, s.tremolo_position[c], y);
+            select_waveform(s.sequencer.tremolo_waveform, s.music[c].tremolo.position, y);
             break;
         case 0x9:
-            if (set_retrigger_point(s, c, y)) s.tick_handler[c] = gus_tick_retrigger;
+            if (set_retrigger_point(s, c, y)) s.sequencer.tick_handler[c] = gus_tick_retrigger;
             break;
         case 0xA:
             fine_volume_up(s, c, y);
-            gus_set_voice_volume(sound, uint8_t(c), s.volume[c]);
+            gus_set_voice_volume(sound, uint8_t(c), s.channels[c].volume);
             break;
         case 0xB:
             fine_volume_down(s, c, y);
-            gus_set_voice_volume(sound, uint8_t(c), s.volume[c]);
+            gus_set_voice_volume(sound, uint8_t(c), s.channels[c].volume);
             break;
         case 0xC:
-            if (set_cut_point(s, c, y)) s.tick_handler[c] = gus_tick_note_cut;
+            if (set_cut_point(s, c, y)) s.sequencer.tick_handler[c] = gus_tick_note_cut;
             break;
         case 0xD:
             // The voice waits, stopped where it stands, until the delay point starts it again.
             set_delay_point(s, c, y);
             gus_set_voice_control(sound, uint8_t(c), GUS_STOPPED);
-            s.tick_handler[c] = gus_tick_note_delay;
+            s.sequencer.tick_handler[c] = gus_tick_note_delay;
             break;
         case 0xE:
             pattern_delay(s, y);
@@ -98,7 +98,7 @@ void tone_porta_target(SoundContext& sound, uint16_t c, uint8_t e, uint8_t p) {
     SoundState& s = sound.state;
     const uint16_t note = uint16_t(e - FIRST_PORTA_TARGET_COMMAND);
     if (note >= GUS_NOTES) return;
-    s.porta_target[c] = frequency_of(s, note);
+    s.music[c].porta.target = frequency_of(s, note);
     remember_porta_command(s, c, e, p);
     gus_tone_porta_step(sound, c, porta_speed(s, c, p));
 }
@@ -106,23 +106,24 @@ void tone_porta_target(SoundContext& sound, uint16_t c, uint8_t e, uint8_t p) {
 }  // namespace
 
 void gus_write_pitch(SoundContext& sound, uint16_t channel, int16_t offset) {
-    gus_set_voice_frequency(sound, uint8_t(channel), uint8_t(sound.state.note[channel]), offset);
+    gus_set_voice_frequency(sound, uint8_t(channel), uint8_t(sound.state.music[channel].note),
+                            offset);
 }
 
 void gus_tone_porta_step(SoundContext& sound, uint16_t c, uint8_t speed) {
     SoundState& s = sound.state;
-    if (s.porta_target[c] == STEP_NONE) return;
-    const int32_t base = int32_t(frequency_of(s, s.note[c]));
-    const int32_t target = int32_t(s.porta_target[c]);
-    const int32_t current = base + s.fine_offset[c];
+    if (s.music[c].porta.target == STEP_NONE) return;
+    const int32_t base = int32_t(frequency_of(s, s.music[c].note));
+    const int32_t target = int32_t(s.music[c].porta.target);
+    const int32_t current = base + s.music[c].voice.fine_offset;
     if (current < target) {
-        s.fine_offset[c] =
-            int16_t(current + speed >= target ? target - base : s.fine_offset[c] + speed);
+        s.music[c].voice.fine_offset = int16_t(
+            current + speed >= target ? target - base : s.music[c].voice.fine_offset + speed);
     } else if (current > target) {
-        s.fine_offset[c] =
-            int16_t(current - speed <= target ? target - base : s.fine_offset[c] - speed);
+        s.music[c].voice.fine_offset = int16_t(
+            current - speed <= target ? target - base : s.music[c].voice.fine_offset - speed);
     }
-    gus_write_pitch(sound, c, s.fine_offset[c]);
+    gus_write_pitch(sound, c, s.music[c].voice.fine_offset);
 }
 
 void gus_apply_effect_command(SoundContext& sound, uint16_t c, uint8_t e, uint8_t p) {
@@ -134,27 +135,26 @@ void gus_apply_effect_command(SoundContext& sound, uint16_t c, uint8_t e, uint8_
             break;
         case 0x1:
         case 0x2:
-            // Portamento acts per tick here; slide_rate carries the direction.
-            s.slide_rate[c] = uint16_t(e == 0x1 ? p : -p);
-            s.slide_countdown[c] = s.tick_interval;
-            s.tick_handler[c] = gus_tick_porta;
+            // Portamento acts per tick here; the rate's sign carries the direction.
+            s.music[c].pitch_slide = {s.timing.tick_interval, int16_t(e == 0x1 ? p : -p)};
+            s.sequencer.tick_handler[c] = gus_tick_porta;
             break;
         case 0x4:
             set_vibrato_parameters(s, c, p);
-            s.tick_handler[c] = gus_tick_vibrato;
+            s.sequencer.tick_handler[c] = gus_tick_vibrato;
             break;
         case 0x5:
             start_volume_slide(s, c, low_digit(p));
-            s.tick_handler[c] = gus_tick_volume_down;
+            s.sequencer.tick_handler[c] = gus_tick_volume_down;
             gus_tone_porta_step(sound, c, remembered_porta_speed(s, c));
             break;
         case 0x6:
             start_volume_slide(s, c, low_digit(p));
-            s.tick_handler[c] = gus_tick_vibrato_volume_down;
+            s.sequencer.tick_handler[c] = gus_tick_vibrato_volume_down;
             break;
         case 0x7:
             set_tremolo_parameters(s, c, p);
-            s.tick_handler[c] = gus_tick_tremolo;
+            s.sequencer.tick_handler[c] = gus_tick_tremolo;
             break;
         case 0x8:
             gus_set_voice_pan(sound, voice, high_digit(p));
@@ -163,7 +163,7 @@ void gus_apply_effect_command(SoundContext& sound, uint16_t c, uint8_t e, uint8_
             sample_offset(sound, c, p);
             break;
         case 0xA:
-            s.tick_handler[c] =
+            s.sequencer.tick_handler[c] =
                 start_volume_slide_command(s, c, p) ? gus_tick_volume_up : gus_tick_volume_down;
             break;
         case 0xB:
@@ -171,7 +171,7 @@ void gus_apply_effect_command(SoundContext& sound, uint16_t c, uint8_t e, uint8_
             break;
         case 0xC:
             if (p <= 64) {
-                s.volume[c] = p;
+                s.channels[c].volume = p;
                 gus_set_voice_volume(sound, voice, p);
             }
             break;

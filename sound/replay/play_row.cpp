@@ -10,19 +10,19 @@ namespace {
 
 // A note starts the channel's instrument from its beginning.
 void start_note(SoundState& s, uint16_t channel, uint8_t note) {
-    s.note[channel] = note;
-    s.step[channel] = software_note_step(s, note);
-    start_channel_sample(s, channel, s.instrument[channel]);
+    s.music[channel].note = note;
+    s.channels[channel].step = software_note_step(s, note);
+    start_channel_sample(s, channel, s.channels[channel].instrument);
 }
 
 }  // namespace
 
 void start_channel_sample(SoundState& s, uint16_t channel, uint16_t sample) {
-    s.length[channel] = s.sample_length[sample];
-    s.loop_start[channel] = s.sample_loop_start[sample];
-    s.loop_length[channel] = s.sample_loop_length[sample];
-    s.position[channel] = 0;
-    s.fraction[channel] = 0;
+    s.channels[channel].length = s.samples.length[sample];
+    s.channels[channel].loop_start = s.samples.loop_start[sample];
+    s.channels[channel].loop_length = s.samples.loop_length[sample];
+    s.channels[channel].position = 0;
+    s.channels[channel].fraction = 0;
 }
 
 PatternCell read_pattern_cell(const SoundContext& sound, uint16_t channel) {
@@ -37,15 +37,15 @@ PatternCell read_pattern_cell(const SoundContext& sound, uint16_t channel) {
 
 void play_row(SoundContext& sound) {
     SoundState& s = sound.state;
-    s.tick_handler.fill(tick_nothing);
+    s.sequencer.tick_handler.fill(tick_nothing);
     // The loader allows 4 or 8 channels; the bound keeps any other count inside the tables.
     const uint16_t channels = std::min<uint16_t>(s.channel_count, MUSIC_CHANNELS);
     for (uint16_t channel = 0; channel < channels; ++channel) {
         const PatternCell cell = read_pattern_cell(sound, channel);
         if (cell.instrument != 0) {
             // The sample restarts only if a note follows.
-            s.instrument[channel] = cell.instrument;
-            s.volume[channel] = s.sample_volume[cell.instrument];
+            s.channels[channel].instrument = cell.instrument;
+            s.channels[channel].volume = s.samples.volume[cell.instrument];
         }
         // A note index past the table is treated as no note.
         if (cell.note < NOTE_STEPS) start_note(s, channel, cell.note);

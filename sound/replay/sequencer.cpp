@@ -12,16 +12,16 @@ uint8_t pattern_at(const SoundState& s, uint16_t order) {
 
 // The row `row` of the pattern at the current order position.
 uint32_t row_in_current_pattern(const SoundState& s, uint32_t row) {
-    return pattern_offset(s, s.order_position) + row * row_size(s);
+    return pattern_offset(s, s.sequencer.order_position) + row * row_size(s);
 }
 
 void advance_row(SoundState& s) {
-    ++s.row_counter;
-    if (s.row_counter == ROWS_PER_PATTERN) {
-        s.row_counter = 0;
-        ++s.order_position;
-        if (s.order_position == s.song_length) s.order_position = 0;
-        s.row_pointer = pattern_offset(s, s.order_position);
+    ++s.sequencer.row_counter;
+    if (s.sequencer.row_counter == ROWS_PER_PATTERN) {
+        s.sequencer.row_counter = 0;
+        ++s.sequencer.order_position;
+        if (s.sequencer.order_position == s.song_length) s.sequencer.order_position = 0;
+        s.row_pointer = pattern_offset(s, s.sequencer.order_position);
     } else {
         s.row_pointer += row_size(s);
     }
@@ -43,7 +43,7 @@ uint32_t pattern_offset(const SoundState& state, uint16_t order) {
 
 void start_next_row(SoundContext& sound, RowReader read_row) {
     SoundState& s = sound.state;
-    s.row_countdown = s.row_length;
+    s.timing.row_countdown = s.timing.row_length;
     read_row(sound);
     advance_row(s);
     apply_pending_jumps(sound);
@@ -52,29 +52,29 @@ void start_next_row(SoundContext& sound, RowReader read_row) {
 
 void apply_pending_jumps(SoundContext& sound) {
     SoundState& s = sound.state;
-    if (s.jump_pending == 1) {
-        s.row_counter = 0;
-        s.order_position = s.jump_order;
-        s.row_pointer = pattern_offset(s, s.order_position);
-        s.jump_pending = 0;
+    if (s.sequencer.jump_pending == 1) {
+        s.sequencer.row_counter = 0;
+        s.sequencer.order_position = s.sequencer.jump_order;
+        s.row_pointer = pattern_offset(s, s.sequencer.order_position);
+        s.sequencer.jump_pending = 0;
     }
     // A break after a jump in the same row wins: it sets the order position again.
-    if (s.break_pending == 1) {
-        s.row_counter = s.break_row;
-        s.order_position = s.break_order;
-        s.row_pointer = row_in_current_pattern(s, s.break_row);
-        s.break_pending = 0;
+    if (s.sequencer.break_pending == 1) {
+        s.sequencer.row_counter = s.sequencer.break_row;
+        s.sequencer.order_position = s.sequencer.break_order;
+        s.row_pointer = row_in_current_pattern(s, s.sequencer.break_row);
+        s.sequencer.break_pending = 0;
     }
-    if (s.loop_pending == 1) {
-        s.row_counter = s.loop_row;
-        s.row_pointer = row_in_current_pattern(s, s.loop_row);
-        s.loop_pending = 0;
+    if (s.sequencer.loop_pending == 1) {
+        s.sequencer.row_counter = s.sequencer.loop_row;
+        s.row_pointer = row_in_current_pattern(s, s.sequencer.loop_row);
+        s.sequencer.loop_pending = 0;
     }
 }
 
 void publish_position(SoundContext& sound) {
     SoundState& s = sound.state;
-    s.current_row = uint16_t(s.row_counter);
-    s.current_order = s.order_position;
-    s.current_pattern = pattern_at(s, s.order_position);
+    s.current_row = uint16_t(s.sequencer.row_counter);
+    s.current_order = s.sequencer.order_position;
+    s.current_pattern = pattern_at(s, s.sequencer.order_position);
 }

@@ -14,14 +14,14 @@ using RowReader = void (*)(SoundContext& sound);
 void start_next_row(SoundContext& sound, RowReader read_row);
 inline void sequencer_step(SoundContext& sound, RowReader read_row) {
     SoundState& s = sound.state;
-    if (s.row_countdown == 0) start_next_row(sound, read_row);
+    if (s.timing.row_countdown == 0) start_next_row(sound, read_row);
     // Also on the interrupt that read the row: handlers see the interrupts still to come.
-    --s.row_countdown;
+    --s.timing.row_countdown;
 #pragma GCC unroll 8
     for (uint16_t channel = 0; channel < MUSIC_CHANNELS; ++channel) {
         // Most slots hold the no-op handler; not calling it saves the mixer's handler about a
         // tenth of its time.
-        const TickHandler handler = s.tick_handler[channel];
+        const TickHandler handler = s.sequencer.tick_handler[channel];
         if (handler != tick_nothing) handler(sound, channel);
     }
 }

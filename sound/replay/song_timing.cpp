@@ -6,9 +6,9 @@ namespace {
 // 16 bits.
 template <uint32_t DIVIDE_BASE_BY>
 void build_table(SoundState& s) {
-    for (uint32_t speed = 1; speed < s.row_length_table.size(); ++speed) {
-        const uint32_t base = s.row_time_base[speed - 1] / DIVIDE_BASE_BY;
-        s.row_length_table[speed] = uint16_t(base / s.tempo);
+    for (uint32_t speed = 1; speed < s.timing.row_length_table.size(); ++speed) {
+        const uint32_t base = s.timing.row_time_base[speed - 1] / DIVIDE_BASE_BY;
+        s.timing.row_length_table[speed] = uint16_t(base / s.sequencer.tempo);
     }
 }
 
@@ -24,8 +24,8 @@ void gus_build_row_length_table(SoundContext& sound) {
 }
 
 uint16_t tick_length(const SoundState& state) {
-    const uint32_t divisor = state.speed == 0 ? 1 : state.speed;
-    return uint16_t((state.row_length & 0xFFFF) / divisor);
+    const uint32_t divisor = state.sequencer.speed == 0 ? 1 : state.sequencer.speed;
+    return uint16_t((state.timing.row_length & 0xFFFF) / divisor);
 }
 
 uint16_t compute_tick_interval(const SoundContext& sound) {
@@ -34,7 +34,8 @@ uint16_t compute_tick_interval(const SoundContext& sound) {
 
 void start_row_timing(SoundContext& sound) {
     SoundState& s = sound.state;
-    s.row_length = s.row_length_table[s.speed % s.row_length_table.size()];
-    s.row_countdown = s.row_length;
-    s.tick_interval = compute_tick_interval(sound);
+    s.timing.row_length =
+        s.timing.row_length_table[s.sequencer.speed % s.timing.row_length_table.size()];
+    s.timing.row_countdown = s.timing.row_length;
+    s.timing.tick_interval = compute_tick_interval(sound);
 }

@@ -23,26 +23,28 @@ void tick_volume_down(SoundContext& sound, uint16_t channel) {
 void tick_arpeggio(SoundContext& sound, uint16_t channel) {
     SoundState& s = sound.state;
     const int phase = arpeggio_tick(s, channel);
-    if (phase != NO_ARPEGGIO_CHANGE) s.step[channel] = s.arpeggio_values[channel][phase];
+    if (phase != NO_ARPEGGIO_CHANGE)
+        s.channels[channel].step = s.music[channel].arpeggio.values[phase];
 }
 
 // The vibrato accumulates onto the step and puts the base back for the row's last two
 // interrupts, so the next row starts from the note's own pitch.
 void tick_vibrato(SoundContext& sound, uint16_t channel) {
     SoundState& s = sound.state;
-    if (s.row_countdown <= 1) {
-        s.step[channel] = s.vibrato_base[channel];
+    if (s.timing.row_countdown <= 1) {
+        s.channels[channel].step = s.music[channel].vibrato.base;
         return;
     }
     if (!vibrato_step_due(s, channel)) return;
-    const int32_t delta = vibrato_delta(vibrato_wave_entry(s, channel), s.vibrato_depth[channel]);
-    const uint32_t bent = s.step[channel] + uint32_t(delta);
-    if ((bent & 0x8000'0000u) == 0) s.step[channel] = bent;
+    const int32_t delta =
+        vibrato_delta(vibrato_wave_entry(s, channel), s.music[channel].vibrato.depth);
+    const uint32_t bent = s.channels[channel].step + uint32_t(delta);
+    if ((bent & 0x8000'0000u) == 0) s.channels[channel].step = bent;
 }
 
 void tick_vibrato_volume_down(SoundContext& sound, uint16_t channel) {
     tick_vibrato(sound, channel);
-    if (sound.state.vibrato_interval[channel] != VIBRATO_NEVER_SET)
+    if (sound.state.music[channel].vibrato.interval != VIBRATO_NEVER_SET)
         tick_volume_down(sound, channel);
 }
 
@@ -52,17 +54,18 @@ void tick_tremolo(SoundContext& sound, uint16_t channel) {
 
 void tick_note_cut(SoundContext& sound, uint16_t channel) {
     SoundState& s = sound.state;
-    if (at_point(s, s.cut_point[channel])) s.volume[channel] = 0;
+    if (at_point(s, s.music[channel].moments.cut_point)) s.channels[channel].volume = 0;
 }
 
 // Lets the note that the row prepared (position 0) start sounding.
 void tick_note_delay(SoundContext& sound, uint16_t channel) {
     SoundState& s = sound.state;
-    if (at_point(s, s.delay_point[channel])) s.instrument[channel] = s.delayed_instrument[channel];
+    if (at_point(s, s.music[channel].moments.delay_point))
+        s.channels[channel].instrument = s.music[channel].moments.delayed_instrument;
 }
 
 // Once in the row; the fraction is left as it is.
 void tick_retrigger(SoundContext& sound, uint16_t channel) {
     SoundState& s = sound.state;
-    if (at_point(s, s.retrigger_point[channel])) s.position[channel] = 0;
+    if (at_point(s, s.music[channel].moments.retrigger_point)) s.channels[channel].position = 0;
 }

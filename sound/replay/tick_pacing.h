@@ -11,13 +11,14 @@
 // one if it could (up to 64, down to 0).
 // Inline, like the arpeggio's below: the handlers call them at nearly every interrupt.
 inline bool volume_slide_tick(SoundState& s, uint16_t channel, bool up) {
-    const auto left = int16_t(s.slide_countdown[channel] - s.slide_rate[channel]);
+    const auto left =
+        int16_t(s.music[channel].volume_slide.countdown - s.music[channel].volume_slide.rate);
     if (left >= 0) {
-        s.slide_countdown[channel] = uint16_t(left);
+        s.music[channel].volume_slide.countdown = uint16_t(left);
         return false;
     }
-    s.slide_countdown[channel] = s.tick_interval;
-    uint16_t& volume = s.volume[channel];
+    s.music[channel].volume_slide.countdown = s.timing.tick_interval;
+    uint16_t& volume = s.channels[channel].volume;
     if (up && volume < MAX_VOLUME) ++volume;
     if (!up && volume > 0) --volume;
     return true;
@@ -27,13 +28,14 @@ inline bool volume_slide_tick(SoundState& s, uint16_t channel, bool up) {
 // or NO_ARPEGGIO_CHANGE. The last two interrupts of the row always give phase 0.
 constexpr int NO_ARPEGGIO_CHANGE = -1;
 inline int arpeggio_tick(SoundState& s, uint16_t channel) {
-    if (--s.arpeggio_end[channel] == 0) {
-        s.arpeggio_end[channel] = 1;  // and so again on the row's last interrupt
+    if (--s.music[channel].arpeggio.end == 0) {
+        s.music[channel].arpeggio.end = 1;  // and so again on the row's last interrupt
         return 0;
     }
-    if (++s.arpeggio_tick_counter[channel] != s.tick_interval) return NO_ARPEGGIO_CHANGE;
-    s.arpeggio_tick_counter[channel] = 0;
-    uint32_t& phase = s.arpeggio_phase[channel];
+    if (++s.music[channel].arpeggio.tick_counter != s.timing.tick_interval)
+        return NO_ARPEGGIO_CHANGE;
+    s.music[channel].arpeggio.tick_counter = 0;
+    uint32_t& phase = s.music[channel].arpeggio.phase;
     phase = phase + 1 == 3 ? 0 : phase + 1;
     return int(phase);
 }
@@ -52,5 +54,5 @@ bool tremolo_tick(SoundState& state, uint16_t channel);
 
 // Moments in a row are named by the row_countdown value at which they happen.
 inline bool at_point(const SoundState& state, uint32_t point) {
-    return point == state.row_countdown;
+    return point == state.timing.row_countdown;
 }

@@ -149,7 +149,7 @@ TEST_F(KeyedEffects, EachNewPressOfAKeyAsksForItsEffect) {
     plan.keys = true;
     PlayerEffects effects(plan);
     ASSERT_EQ(effects.load(sound), LOAD_OK);
-    EXPECT_EQ(s.sample_length[35], 4);
+    EXPECT_EQ(s.samples.length[35], 4);
 
     key_byte = 0x04;  // key 3 goes down
     effects.after_interrupt(sound, 1);

@@ -56,15 +56,15 @@ Outcome load_with_fault(Card card, DosCall call, uint32_t nth, bool sample) {
         EXPECT_EQ(sound_init(*sound, INIT_QUIET), device_of(card));
         if (!sample) machine.dos_faults().refuse(call, nth, DOS_ACCESS_DENIED);
         outcome.result = sound_load_module(*sound, TUNE_OFFSET);
-        uint16_t handle = s.module_handle;
+        uint16_t handle = s.loader.module_handle;
         if (sample) {
             EXPECT_EQ(outcome.result, LOAD_OK);
             machine.dos_faults().refuse(call, nth, DOS_ACCESS_DENIED);
             outcome.result = sound_load_sample(*sound, 32, 0);
-            handle = s.sample_handle;
+            handle = s.loader.sample_handle;
         }
         outcome.blocks = blocks_beyond_program(pc, outcome.psp);
-        for (uint16_t flag : s.sample_allocated) outcome.flagged_samples += flag != 0;
+        for (uint16_t flag : s.samples.allocated) outcome.flagged_samples += flag != 0;
         outcome.file_open = still_open(pc, handle);
         if (outcome.result != LOAD_OK) pc.dos_exit(1);
         outcome.played = play_and_shut_down(machine, pc, *sound);
@@ -179,7 +179,7 @@ TEST(LoadFaults, AnUltraSoundWithLessMemoryThanTheModule) {
         result = sound_load_module(sound, TUNE_OFFSET);
         free_address = sound.state.gus_free_address;
         memory_top = sound.state.gus_memory_top;
-        file_open = still_open(pc, sound.state.module_handle);
+        file_open = still_open(pc, sound.state.loader.module_handle);
         pc.dos_exit(1);
     });
     EXPECT_EQ(result, LOAD_NO_GUS_MEMORY);

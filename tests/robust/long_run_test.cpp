@@ -41,12 +41,13 @@ struct Day {
 };
 
 bool in_range(const SoundState& s) {
-    bool ok = s.song_length == 10 && s.order_position < s.song_length && s.row_counter < 64 &&
-              s.current_order < s.song_length && s.current_row < 64 &&
-              s.current_pattern == s.order_table[s.current_order] && s.row_countdown < s.row_length;
+    bool ok = s.song_length == 10 && s.sequencer.order_position < s.song_length &&
+              s.sequencer.row_counter < 64 && s.current_order < s.song_length &&
+              s.current_row < 64 && s.current_pattern == s.order_table[s.current_order] &&
+              s.timing.row_countdown < s.timing.row_length;
     for (size_t c = 0; c < MUSIC_CHANNELS; ++c)
-        ok &= s.volume[c] <= 64 && s.instrument[c] <= 31 && s.vibrato_position[c] < 256 &&
-              s.tremolo_position[c] < 128;
+        ok &= s.channels[c].volume <= 64 && s.channels[c].instrument <= 31 &&
+              s.music[c].vibrato.position < 256 && s.music[c].tremolo.position < 128;
     return ok;
 }
 

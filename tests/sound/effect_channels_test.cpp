@@ -31,9 +31,9 @@ struct SoundBlasterEffects : ::testing::Test {
         s.device_type = DEVICE_SB;
         convert_note_steps(sound);  // as the first start leaves it: index 47 is 214
         for (uint16_t n = 1; n < 5; ++n) {
-            s.sample_length[n] = uint16_t(1000 * n);
-            s.sample_loop_start[n] = uint16_t(10 * n);
-            s.sample_loop_length[n] = uint16_t(n);
+            s.samples.length[n] = uint16_t(1000 * n);
+            s.samples.loop_start[n] = uint16_t(10 * n);
+            s.samples.loop_length[n] = uint16_t(n);
         }
     }
 };
@@ -42,53 +42,53 @@ struct SoundBlasterEffects : ::testing::Test {
 
 TEST_F(SoundBlasterEffects, AllFourSlotsAreServedInOneScan) {
     for (uint16_t k = 0; k < 4; ++k) s.effect_requests[k] = {uint16_t(k + 1), 47, EFFECT_PLAY};
-    s.position[9] = 77;
-    s.fraction[9] = 5;
+    s.channels[9].position = 77;
+    s.channels[9].fraction = 5;
     effect_request_scan(sound);
     for (uint16_t k = 0; k < 4; ++k) {
         const uint16_t c = uint16_t(8 + k);
         SCOPED_TRACE(c);
         EXPECT_EQ(s.effect_requests[k].command, 0);
-        EXPECT_EQ(s.instrument[c], k + 1);
-        EXPECT_EQ(s.volume[c], 63);
-        EXPECT_EQ(s.step[c], 214u);
-        EXPECT_EQ(s.length[c], 1000 * (k + 1));
-        EXPECT_EQ(s.loop_start[c], 10 * (k + 1));
-        EXPECT_EQ(s.loop_length[c], k + 1);
-        EXPECT_EQ(s.position[c], 0);
-        EXPECT_EQ(s.fraction[c], 0);
+        EXPECT_EQ(s.channels[c].instrument, k + 1);
+        EXPECT_EQ(s.channels[c].volume, 63);
+        EXPECT_EQ(s.channels[c].step, 214u);
+        EXPECT_EQ(s.channels[c].length, 1000 * (k + 1));
+        EXPECT_EQ(s.channels[c].loop_start, 10 * (k + 1));
+        EXPECT_EQ(s.channels[c].loop_length, k + 1);
+        EXPECT_EQ(s.channels[c].position, 0);
+        EXPECT_EQ(s.channels[c].fraction, 0);
     }
 }
 
 TEST_F(SoundBlasterEffects, SampleZeroSilencesTheChannelAndKeepsTheRest) {
-    s.instrument[10] = 3;
-    s.volume[10] = 63;
-    s.position[10] = 123;
-    s.step[10] = 300;
+    s.channels[10].instrument = 3;
+    s.channels[10].volume = 63;
+    s.channels[10].position = 123;
+    s.channels[10].step = 300;
     s.effect_requests[2] = {0, 47, EFFECT_PLAY};
     effect_request_scan(sound);
     EXPECT_EQ(s.effect_requests[2].command, 0);
-    EXPECT_EQ(s.instrument[10], 0);
-    EXPECT_EQ(s.position[10], 123);
-    EXPECT_EQ(s.step[10], 300u);
-    EXPECT_EQ(s.volume[10], 63);
+    EXPECT_EQ(s.channels[10].instrument, 0);
+    EXPECT_EQ(s.channels[10].position, 123);
+    EXPECT_EQ(s.channels[10].step, 300u);
+    EXPECT_EQ(s.channels[10].volume, 63);
 }
 
 TEST_F(SoundBlasterEffects, SetPitchOnASilentChannelChangesOnlyTheStep) {
-    s.position[11] = 9;
+    s.channels[11].position = 9;
     s.effect_requests[3] = {2, 0, EFFECT_SET_PITCH};
     effect_request_scan(sound);
     EXPECT_EQ(s.effect_requests[3].command, 0);
-    EXPECT_EQ(s.step[11], 3233u);
-    EXPECT_EQ(s.instrument[11], 0) << "a channel that plays nothing stays silent";
-    EXPECT_EQ(s.position[11], 9);
+    EXPECT_EQ(s.channels[11].step, 3233u);
+    EXPECT_EQ(s.channels[11].instrument, 0) << "a channel that plays nothing stays silent";
+    EXPECT_EQ(s.channels[11].position, 9);
 }
 
 TEST_F(SoundBlasterEffects, TheStepIsTheWholeTableEntry) {
     s.note_step_table[12] = 0x0003'0150;
     s.effect_requests[1] = {1, 12, EFFECT_PLAY};
     effect_request_scan(sound);
-    EXPECT_EQ(s.step[9], 0x0003'0150u);
+    EXPECT_EQ(s.channels[9].step, 0x0003'0150u);
 }
 
 TEST_F(SoundBlasterEffects, OtherCommandValuesAreLeftAlone) {
@@ -97,8 +97,8 @@ TEST_F(SoundBlasterEffects, OtherCommandValuesAreLeftAlone) {
     for (int i = 0; i < 3; ++i) effect_request_scan(sound);
     for (uint16_t k = 0; k < 4; ++k) {
         EXPECT_EQ(s.effect_requests[k].command, commands[k]);
-        EXPECT_EQ(s.instrument[8 + k], 0);
-        EXPECT_EQ(s.step[8 + k], STEP_NONE);
+        EXPECT_EQ(s.channels[8 + k].instrument, 0);
+        EXPECT_EQ(s.channels[8 + k].step, STEP_NONE);
     }
 }
 
@@ -107,8 +107,8 @@ TEST_F(SoundBlasterEffects, OnlyTheTwoCardsHaveABranch) {
         s.device_type = device;
         effect_play(sound, 8, 1, 47);
         effect_set_pitch(sound, 9, 47);
-        EXPECT_EQ(s.instrument[8], 0) << int(device);
-        EXPECT_EQ(s.step[9], STEP_NONE) << int(device);
+        EXPECT_EQ(s.channels[8].instrument, 0) << int(device);
+        EXPECT_EQ(s.channels[9].step, STEP_NONE) << int(device);
     }
     EXPECT_TRUE(pc.accesses.empty());
 }
@@ -116,14 +116,14 @@ TEST_F(SoundBlasterEffects, OnlyTheTwoCardsHaveABranch) {
 TEST_F(SoundBlasterEffects, ANewPlayRestartsTheChannelFromTheStart) {
     s.effect_requests[0] = {1, 47, EFFECT_PLAY};
     effect_request_scan(sound);
-    s.position[8] = 500;
-    s.fraction[8] = 90;
+    s.channels[8].position = 500;
+    s.channels[8].fraction = 90;
     s.effect_requests[0] = {2, 40, EFFECT_PLAY};
     effect_request_scan(sound);
-    EXPECT_EQ(s.instrument[8], 2);
-    EXPECT_EQ(s.length[8], 2000);
-    EXPECT_EQ(s.position[8], 0);
-    EXPECT_EQ(s.fraction[8], 0);
+    EXPECT_EQ(s.channels[8].instrument, 2);
+    EXPECT_EQ(s.channels[8].length, 2000);
+    EXPECT_EQ(s.channels[8].position, 0);
+    EXPECT_EQ(s.channels[8].fraction, 0);
 }
 
 // --- The host's helper
@@ -185,18 +185,18 @@ struct MixedEffects : SoundBlasterEffects {
         s.channel_count = 4;
         s.channel_count_x2 = 8;
         s.song_length = 1;
-        s.row_length = 1200;
-        s.row_countdown = 1000;  // far from the next row
+        s.timing.row_length = 1200;
+        s.timing.row_countdown = 1000;  // far from the next row
     }
 
     // Slot `number` holds 200 bytes of b.
     void constant_sample(uint16_t number, int8_t b) {
         const uint16_t segment = uint16_t(EFFECT_SEGMENT + number * 0x20);
         pc.fill_memory(segment, 0, uint8_t(b), 200);
-        s.sample_segment[number] = segment;
-        s.sample_length[number] = 200;
-        s.sample_loop_start[number] = 0;
-        s.sample_loop_length[number] = 0;
+        s.samples.segment[number] = segment;
+        s.samples.length[number] = 200;
+        s.samples.loop_start[number] = 0;
+        s.samples.loop_length[number] = 0;
     }
 
     uint8_t written_sample() const { return last_direct_output(pc, DSP); }
@@ -210,9 +210,9 @@ TEST_F(MixedEffects, VolumeSixtyThreeTakesTheEdgeOffFullScale) {
     ASSERT_TRUE(request_effect(s, 0, 40, 47, EFFECT_PLAY));
     ASSERT_TRUE(request_effect(s, 1, 41, 47, EFFECT_PLAY));
     mixer_timer_isr(sound);
-    EXPECT_EQ(s.output[8], 125 + 128);
-    EXPECT_EQ(s.output[9], -126 + 128);
-    EXPECT_EQ(s.output[10], 128);
+    EXPECT_EQ(s.channels[8].output, 125 + 128);
+    EXPECT_EQ(s.channels[9].output, -126 + 128);
+    EXPECT_EQ(s.channels[10].output, 128);
     // Four silent music channels give 128; the effects average (253 + 2 + 128 + 128) / 4.
     EXPECT_EQ(written_sample(), (128 + ((253 + 2 + 128 + 128) >> 2)) >> 1);
 }
@@ -223,20 +223,20 @@ TEST_F(MixedEffects, EffectVolumeIsTheEffectChannelsLevel) {
     s.music_volume = 0;  // the music level plays no part
     ASSERT_TRUE(request_effect(s, 2, 40, 47, EFFECT_PLAY));
     mixer_timer_isr(sound);
-    EXPECT_EQ(s.output[10], ((125 * 32) >> 6) + 128);
+    EXPECT_EQ(s.channels[10].output, ((125 * 32) >> 6) + 128);
 }
 
 TEST_F(MixedEffects, WithEffectsDisabledRequestsWaitAndNothingIsMixed) {
     constant_sample(40, 100);
     s.effects_enabled = 0;
-    s.instrument[11] = 40;  // a channel left playing is not advanced either
-    s.step[11] = 0x100;
-    s.length[11] = 200;
+    s.channels[11].instrument = 40;  // a channel left playing is not advanced either
+    s.channels[11].step = 0x100;
+    s.channels[11].length = 200;
     ASSERT_TRUE(request_effect(s, 0, 40, 47, EFFECT_PLAY));
     for (int i = 0; i < 50; ++i) mixer_timer_isr(sound);
     EXPECT_EQ(s.effect_requests[0].command, EFFECT_PLAY);
-    EXPECT_EQ(s.instrument[8], 0);
-    EXPECT_EQ(s.position[11], 0);
+    EXPECT_EQ(s.channels[8].instrument, 0);
+    EXPECT_EQ(s.channels[11].position, 0);
     EXPECT_EQ(written_sample(), 128) << "the music alone";
 }
 
@@ -246,7 +246,7 @@ TEST_F(MixedEffects, OnTheSilentDeviceRequestsWaitForever) {
     ASSERT_TRUE(request_effect(s, 3, 40, 47, EFFECT_PLAY));
     for (int i = 0; i < 1000; ++i) mixer_timer_isr(sound);
     EXPECT_EQ(s.effect_requests[3].command, EFFECT_PLAY);
-    EXPECT_EQ(s.instrument[11], 0);
+    EXPECT_EQ(s.channels[11].instrument, 0);
 }
 
 TEST_F(MixedEffects, EffectsPlayWithoutMusic) {
@@ -254,23 +254,24 @@ TEST_F(MixedEffects, EffectsPlayWithoutMusic) {
     s.music_enabled = 0;
     ASSERT_TRUE(request_effect(s, 0, 40, 47, EFFECT_PLAY));
     mixer_timer_isr(sound);
-    EXPECT_EQ(s.row_countdown, 1000u) << "the sequencer rests";
+    EXPECT_EQ(s.timing.row_countdown, 1000u) << "the sequencer rests";
     EXPECT_EQ(s.effect_requests[0].command, 0);
     // b = 40 at volume 63 gives 39; the effect average is written without halving.
     EXPECT_EQ(written_sample(), (39 + 128 + 3 * 128) >> 2);
     mixer_timer_isr(sound);
-    EXPECT_EQ(s.position[8], 1) << "0.836 of a byte per interrupt: the second one moves on";
+    EXPECT_EQ(s.channels[8].position, 1)
+        << "0.836 of a byte per interrupt: the second one moves on";
 }
 
 TEST_F(MixedEffects, AnEffectWithoutLoopStopsAtItsEnd) {
     constant_sample(40, 60);
-    s.sample_length[40] = 3;
+    s.samples.length[40] = 3;
     s.note_step_table[0] = 0x100;  // one byte per interrupt
     ASSERT_TRUE(request_effect(s, 1, 40, 0, EFFECT_PLAY));
     for (int i = 0; i < 3; ++i) mixer_timer_isr(sound);
-    EXPECT_EQ(s.instrument[9], 0) << "the position reached the length";
+    EXPECT_EQ(s.channels[9].instrument, 0) << "the position reached the length";
     mixer_timer_isr(sound);
-    EXPECT_EQ(s.output[9], 128);
+    EXPECT_EQ(s.channels[9].output, 128);
 }
 
 // --- The UltraSound branch
@@ -288,13 +289,13 @@ struct GusEffectChannels : ::testing::Test {
         set_gus_ports(s, BASE);
         s.device_type = DEVICE_GUS;
         // Slot 33 loops from 100 for 300 bytes; slot 34 plays 700 bytes once.
-        s.gus_sample_start[33] = 20'000;
-        s.gus_loop_start[33] = 20'100;
-        s.gus_sample_end[33] = 20'400;
-        s.sample_loop_length[33] = 300;
-        s.gus_sample_start[34] = 50'000;
-        s.gus_loop_start[34] = 50'000;
-        s.gus_sample_end[34] = 50'700;
+        s.gus_samples.start[33] = 20'000;
+        s.gus_samples.loop_start[33] = 20'100;
+        s.gus_samples.end[33] = 20'400;
+        s.samples.loop_length[33] = 300;
+        s.gus_samples.start[34] = 50'000;
+        s.gus_samples.loop_start[34] = 50'000;
+        s.gus_samples.end[34] = 50'700;
     }
 
     Ops ops() const { return gf1_operations(pc.accesses, BASE); }
@@ -388,15 +389,15 @@ class GusEffectsWithoutMusic : public GusReplayTest {};
 
 TEST_F(GusEffectsWithoutMusic, TheHandlerStartsTheEffectAndTheSongRests) {
     s.music_enabled = 0;
-    const uint32_t countdown = s.row_countdown;
+    const uint32_t countdown = s.timing.row_countdown;
     ASSERT_TRUE(request_effect(s, 0, LOOPED, NOTE, EFFECT_PLAY));
     gus_timer_isr(sound);
-    EXPECT_EQ(s.row_countdown, countdown);
+    EXPECT_EQ(s.timing.row_countdown, countdown);
     EXPECT_EQ(s.effect_requests[0].command, 0);
     EXPECT_EQ(frequency(8), 206);
     EXPECT_EQ(volume_register(8) & 0xFFF0, 0xEEF0) << "volume 63 at effect level 64";
-    EXPECT_EQ(loop_start(8), s.gus_loop_start[LOOPED]);
-    EXPECT_EQ(end(8), s.gus_sample_end[LOOPED]) << "a looping voice ends at the loop end";
+    EXPECT_EQ(loop_start(8), s.gus_samples.loop_start[LOOPED]);
+    EXPECT_EQ(end(8), s.gus_samples.end[LOOPED]) << "a looping voice ends at the loop end";
     EXPECT_EQ(control(8) & 0x09, 0x08) << "running, looping";
     EXPECT_EQ(pan(8), 8);
 }

@@ -69,10 +69,10 @@ TEST_F(GusCard, DelayIsEightReadsOfPort300) {
 // The high address is rewritten right after the low 16 bits wrap, before the first byte of
 // the next 64 KiB goes out.
 TEST_F(GusCard, UploadRewritesTheHighAddressExactlyWhenTheLowWordWraps) {
-    sound.state.header_buffer[0] = 0x11;
-    sound.state.header_buffer[1] = 0x22;
-    sound.state.header_buffer[2] = 0x33;
-    sound.state.header_buffer[3] = 0x44;
+    sound.state.loader.header_buffer[0] = 0x11;
+    sound.state.loader.header_buffer[1] = 0x22;
+    sound.state.loader.header_buffer[2] = 0x33;
+    sound.state.loader.header_buffer[3] = 0x44;
     gus_upload(sound, 0x1FFFE, 4);
     EXPECT_EQ(ops(), (Ops{"44=01", "43=FFFE", "dram=11", "43=FFFF", "dram=22", "44=02", "43=0000",
                           "dram=33", "43=0001", "dram=44"}));
@@ -175,8 +175,8 @@ TEST(GusCardOnAGf1, SetUpAndAnUploadRoundTrip) {
     gus_reset(sound, 0);
     EXPECT_EQ(pc.card.active_voices(), 15u);
 
-    for (size_t i = 0; i < sound.state.header_buffer.size(); ++i) {
-        sound.state.header_buffer[i] = uint8_t(i * 7 + 1);
+    for (size_t i = 0; i < sound.state.loader.header_buffer.size(); ++i) {
+        sound.state.loader.header_buffer[i] = uint8_t(i * 7 + 1);
     }
     gus_upload(sound, 0xFFF0, MODULE_HEADER_SIZE);
     for (uint32_t at = 0; at < MODULE_HEADER_SIZE; at += 32) {

@@ -45,9 +45,9 @@ TEST_F(GusDriver, InstallResetsTheCardSetsRowTimingAndHooksTheTimerAt954) {
     EXPECT_EQ(pc.get_vector(8), gus_handler_address(sound));
     EXPECT_EQ(s.old_timer_vector, FakePc::BIOS_TIMER);
     EXPECT_TRUE(pc.interrupt_flag);
-    EXPECT_EQ(s.row_length, 150u);
-    EXPECT_EQ(s.row_countdown, 150u);
-    EXPECT_EQ(s.tick_interval, 25);
+    EXPECT_EQ(s.timing.row_length, 150u);
+    EXPECT_EQ(s.timing.row_countdown, 150u);
+    EXPECT_EQ(s.timing.tick_interval, 25);
 }
 
 TEST_F(GusDriver, InstallKeepingTheSetUpOnlyStopsTheVoices) {
@@ -103,14 +103,14 @@ TEST_F(GusDriver, WithoutMusicTheSequencerRestsButEffectRequestsAreTaken) {
     s.music_enabled = 0;
     s.effect_requests[2] = {1, 30, 1};
     pc.deliver_interrupt(8);
-    EXPECT_EQ(s.row_countdown, 150u);
+    EXPECT_EQ(s.timing.row_countdown, 150u);
     EXPECT_EQ(s.effect_requests[2].command, 0);
 
     s.music_enabled = 1;
     s.effects_enabled = 0;
     s.effect_requests[2] = {1, 30, 1};
     pc.deliver_interrupt(8);
-    EXPECT_EQ(s.row_countdown, 149u);
+    EXPECT_EQ(s.timing.row_countdown, 149u);
     EXPECT_EQ(s.effect_requests[2].command, 1);
 }
 
@@ -153,28 +153,28 @@ TEST(GusDriverTiming, TheWorstRowFitsInOneTimerPeriod) {
     s.channel_count = 8;
     s.song_length = 1;
     for (int k = 1; k <= 8; ++k) {
-        s.sample_volume[k] = 64;
-        s.gus_sample_start[k] = 0x4000u * k;
-        s.gus_sample_end[k] = 0x4000u * k + 0x2000;
-        s.gus_loop_start[k] = 0x4000u * k;
-        s.sample_loop_length[k] = 2;
+        s.samples.volume[k] = 64;
+        s.gus_samples.start[k] = 0x4000u * k;
+        s.gus_samples.end[k] = 0x4000u * k + 0x2000;
+        s.gus_samples.loop_start[k] = 0x4000u * k;
+        s.samples.loop_length[k] = 2;
     }
     for (uint8_t c = 0; c < 8; ++c) {
-        s.header_buffer[c * 4u] = uint8_t(c + 1);
-        s.header_buffer[c * 4u + 1] = uint8_t(30 + c);
-        s.header_buffer[c * 4u + 2] = 12;
-        s.header_buffer[c * 4u + 3] = 48;
+        s.loader.header_buffer[c * 4u] = uint8_t(c + 1);
+        s.loader.header_buffer[c * 4u + 1] = uint8_t(30 + c);
+        s.loader.header_buffer[c * 4u + 2] = 12;
+        s.loader.header_buffer[c * 4u + 3] = 48;
     }
     gus_upload(sound, 0, 32);
     gus_install(sound, 0);
-    s.row_countdown = 0;
+    s.timing.row_countdown = 0;
     for (uint16_t slot = 0; slot < 4; ++slot) {
         ASSERT_TRUE(request_effect(s, slot, uint16_t(slot + 1), 40, EFFECT_PLAY));
     }
 
     pc.clear_log();
     gus_timer_isr(sound);
-    EXPECT_EQ(s.voice_control[7], 8) << "the row was read and its notes started";
+    EXPECT_EQ(s.music[7].voice_control, 8) << "the row was read and its notes started";
     const Ops ops = gf1_operations(pc.accesses, BASE);
     EXPECT_EQ(std::count(ops.begin(), ops.end(), "voice 11"), 9) << "the last effect started";
     EXPECT_LT(pc.accesses.size(), size_t(GUS_TIMER_DIVISOR));

@@ -34,7 +34,7 @@ TEST_F(GusEffects, PortamentoMovesThePitchAtTheEndOfEveryTick) {
             run(TICK);
             ASSERT_EQ(frequency(0), 206 + tick * c.per_tick) << "tick " << tick;
         }
-        EXPECT_EQ(s.fine_offset[0], 6 * c.per_tick);  // 36 or -24 in a row
+        EXPECT_EQ(s.music[0].voice.fine_offset, 6 * c.per_tick);  // 36 or -24 in a row
     }
 }
 
@@ -50,9 +50,9 @@ TEST_F(GusEffects, PortamentoUpAfterPortamentoDownComesBackUp) {
 
 TEST_F(GusEffects, PortamentoUpStopsAddingAboveTenThousand) {
     note_with(1, 255, 1, 13);  // 1,468 + 382 a tick
-    s.fine_offset[0] = 9'900;
+    s.music[0].voice.fine_offset = 9'900;
     run(ROW - 1);
-    EXPECT_EQ(s.fine_offset[0], 9'900 + 382);  // added at 9,900, no more at 10,282
+    EXPECT_EQ(s.music[0].voice.fine_offset, 9'900 + 382);  // added at 9,900, no more at 10,282
 }
 
 // From 194 toward 231 at speed 10, the speed remembered by the continue commands.
@@ -80,8 +80,8 @@ TEST_F(GusEffects, TonePortamentoTowardAHigherValueFromAboveComesDown) {
 
 TEST_F(GusEffects, ATonePortamentoTargetBeyondTheTableDoesNothing) {
     note_with(254, 10);  // note 234
-    EXPECT_EQ(s.porta_target[0], 0xFFFFFFFFu);
-    EXPECT_EQ(s.porta_command[0], 0);
+    EXPECT_EQ(s.music[0].porta.target, 0xFFFFFFFFu);
+    EXPECT_EQ(s.music[0].porta.command, 0);
     EXPECT_EQ(frequency(0), 206);
 }
 
@@ -113,9 +113,9 @@ TEST_F(GusEffects, SampleOffsetRestartsTheVoiceInsideTheSampleOrStopsIt) {
         note_with(9, c.pages, 1, NOTE, c.sample);
         EXPECT_EQ(control(0), c.control) << int(c.sample) << " " << int(c.pages);
         if (c.plays) {
-            EXPECT_NEAR(double(current(0)), double(s.gus_sample_start[c.sample] + 256u * c.pages),
+            EXPECT_NEAR(double(current(0)), double(s.gus_samples.start[c.sample] + 256u * c.pages),
                         2.0);
-            EXPECT_EQ(loop_start(0), s.gus_loop_start[c.sample]);
+            EXPECT_EQ(loop_start(0), s.gus_samples.loop_start[c.sample]);
         }
     }
 }
@@ -129,7 +129,7 @@ TEST_F(GusEffects, ANoteCutStopsTheVoiceAndSetVolumeDoesNotBringItBack) {
     run(1);
     EXPECT_EQ(control(0), 1) << "cut after one tick";
     run(ROW - TICK + 1);  // into the next row
-    EXPECT_EQ(s.volume[0], 40);
+    EXPECT_EQ(s.channels[0].volume, 40);
     EXPECT_EQ(volume_register(0), s.gus_volume_table[40 + 64]);
     EXPECT_EQ(control(0), 1);
 }
@@ -141,19 +141,19 @@ TEST_F(GusEffects, ANoteDelayHoldsTheVoiceStoppedUntilItsPoint) {
     EXPECT_EQ(control(0), 1);
     run(1);
     EXPECT_EQ(control(0), 0);
-    EXPECT_EQ(s.instrument[0], SAMPLE);
+    EXPECT_EQ(s.channels[0].instrument, SAMPLE);
 }
 
 TEST_F(GusEffects, RetriggerRewritesTheAddressesOnceAndLeavesTheControl) {
     note_with(14, 0x93, 3 * TICK - 1);
     const uint32_t before = current(0);
-    EXPECT_GT(before, s.gus_sample_start[SAMPLE] + 300);
+    EXPECT_GT(before, s.gus_samples.start[SAMPLE] + 300);
     const size_t mark = pc.accesses.size();
     run(1);
     const Ops ops = gf1_operations({pc.accesses.begin() + long(mark), pc.accesses.end()}, BASE);
     EXPECT_EQ(ops,
               (Ops{"voice 0", "0A=0040", "0B=0000", "02=0040", "03=0000", "04=0047", "05=CE00"}));
-    EXPECT_LT(current(0), s.gus_sample_start[SAMPLE] + 20);
+    EXPECT_LT(current(0), s.gus_samples.start[SAMPLE] + 20);
 }
 
 // A looping sample goes back to the same three addresses as its note start: the end is the
@@ -161,9 +161,9 @@ TEST_F(GusEffects, RetriggerRewritesTheAddressesOnceAndLeavesTheControl) {
 TEST_F(GusEffects, RetriggerOfALoopEndsTheVoiceAtTheLoopEnd) {
     note_with(14, 0x93, 3 * TICK - 1, NOTE, LOOPED);
     run(1);
-    EXPECT_EQ(end(0), s.gus_sample_start[LOOPED] + 400);
-    EXPECT_EQ(loop_start(0), s.gus_sample_start[LOOPED] + 100);
-    EXPECT_LT(current(0), s.gus_sample_start[LOOPED] + 20);
+    EXPECT_EQ(end(0), s.gus_samples.start[LOOPED] + 400);
+    EXPECT_EQ(loop_start(0), s.gus_samples.start[LOOPED] + 100);
+    EXPECT_LT(current(0), s.gus_samples.start[LOOPED] + 20);
 }
 
 TEST_F(GusEffects, ArpeggioPlaysTheThreeNotesTickByTickAndEndsOnTheBase) {
@@ -189,9 +189,9 @@ TEST_F(GusEffects, VibratoSetsAnOffsetFromTheWaveAndTakesItAwayAtTheRowsEnd) {
     run(3 * 3);
     EXPECT_EQ(frequency(0), 206 - 30);  // entry 11: -130
     run(ROW - 33 - 1);
-    EXPECT_NE(s.vibrato_offset[0], 0);
+    EXPECT_NE(s.music[0].voice.vibrato_offset, 0);
     run(1);
-    EXPECT_EQ(s.vibrato_offset[0], 0);
+    EXPECT_EQ(s.music[0].voice.vibrato_offset, 0);
     EXPECT_EQ(frequency(0), 206);
 }
 
@@ -206,7 +206,7 @@ TEST_F(GusEffects, VolumeCommandsWriteTheVoicesVolume) {
     };
     for (const auto& c : cases) {
         note_with(c.command, c.parameter, ROW);
-        EXPECT_EQ(s.volume[0], c.volume) << int(c.command) << " " << int(c.parameter);
+        EXPECT_EQ(s.channels[0].volume, c.volume) << int(c.command) << " " << int(c.parameter);
         EXPECT_EQ(volume_register(0), s.gus_volume_table[c.volume + 64u] & 0xFFF0);
     }
 }
@@ -218,7 +218,7 @@ TEST_F(GusEffects, AVolumeSlideAtItsLimitWritesNothing) {
     read_row_now();
     const size_t after_row = pc.accesses.size();
     run(ROW - 1);
-    EXPECT_EQ(s.volume[0], 0);
+    EXPECT_EQ(s.channels[0].volume, 0);
     EXPECT_EQ(pc.accesses.size(), after_row);
 }
 
@@ -228,15 +228,15 @@ TEST_F(GusEffects, TonePortamentoWithVolumeSlideTakesTheLowDigit) {
     command(1, 0, 5, 0x23);
     read_row_now();
     run(ROW);
-    EXPECT_EQ(s.slide_rate[0], 3);
+    EXPECT_EQ(s.music[0].volume_slide.rate, 3);
     EXPECT_EQ(frequency(0), 214);
-    EXPECT_EQ(s.tick_handler[0], &gus_tick_volume_down);
+    EXPECT_EQ(s.sequencer.tick_handler[0], &gus_tick_volume_down);
 }
 
 TEST_F(GusEffects, TempoRebuildsTheRowLengthsWithTheGusRule) {
     note_with(15, 64);
-    EXPECT_EQ(s.row_length, 3'125u * 6 / 64);
-    EXPECT_EQ(s.tick_interval, 3'125u * 6 / 64 / 6);
+    EXPECT_EQ(s.timing.row_length, 3'125u * 6 / 64);
+    EXPECT_EQ(s.timing.tick_interval, 3'125u * 6 / 64 / 6);
 }
 
 }  // namespace

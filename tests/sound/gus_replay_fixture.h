@@ -48,13 +48,13 @@ class GusReplayTest : public ::testing::Test {
     // The tables as the loader leaves them: the end is the loop end for a looping sample.
     void set_sample(uint8_t k, uint32_t start, uint16_t length, uint16_t loop_start,
                     uint16_t loop_length, uint16_t volume) {
-        s.sample_length[k] = loop_length != 0 ? uint16_t(loop_start + loop_length) : length;
-        s.sample_loop_start[k] = loop_start;
-        s.sample_loop_length[k] = loop_length;
-        if (k < MODULE_SAMPLES) s.sample_volume[k] = volume;
-        s.gus_sample_start[k] = start;
-        s.gus_sample_end[k] = start + s.sample_length[k];
-        s.gus_loop_start[k] = start + loop_start;
+        s.samples.length[k] = loop_length != 0 ? uint16_t(loop_start + loop_length) : length;
+        s.samples.loop_start[k] = loop_start;
+        s.samples.loop_length[k] = loop_length;
+        if (k < MODULE_SAMPLES) s.samples.volume[k] = volume;
+        s.gus_samples.start[k] = start;
+        s.gus_samples.end[k] = start + s.samples.length[k];
+        s.gus_samples.loop_start[k] = start + loop_start;
     }
 
     uint32_t row_size() const { return uint32_t(s.channel_count) * 4; }
@@ -86,7 +86,7 @@ class GusReplayTest : public ::testing::Test {
     // Makes the next interrupt read the row at row_pointer, and runs it: the first
     // interrupt of that row.
     void read_row_now() {
-        s.row_countdown = 0;
+        s.timing.row_countdown = 0;
         interrupt();
     }
 

@@ -11,7 +11,7 @@ TEST_F(GusRows, ANoteStopsTheVoiceSilentlyThenStartsItAtTheSampleAndItsVolume) {
     set(0, 0, 1, Cell{LOOPED, NOTE, 0, 0});
     const size_t mark = pc.accesses.size();
     read_row_now();
-    const uint32_t start = s.gus_sample_start[LOOPED];
+    const uint32_t start = s.gus_samples.start[LOOPED];
     EXPECT_EQ(operations_after_row_fetch(mark),
               (Ops{"voice 1", "0C=08",                                     // pan
                    "voice 1", "09=1500",                                   // silent
@@ -22,22 +22,22 @@ TEST_F(GusRows, ANoteStopsTheVoiceSilentlyThenStartsItAtTheSampleAndItsVolume) {
                    "voice 1", "00=08",   "delay",   "voice 1", "00=08",    // run, looping
                    "voice 1", "09=EF40"}));                                // volume 64
     EXPECT_EQ(start, 0x23E8u);
-    EXPECT_EQ(s.voice_start[1], start);
-    EXPECT_EQ(s.voice_loop_start[1], start + 100);
-    EXPECT_EQ(s.voice_end[1], start + 400) << "the loop's period is end - loop start: 300";
-    EXPECT_EQ(s.voice_control[1], 8);
-    EXPECT_EQ(s.note[1], NOTE);
+    EXPECT_EQ(s.music[1].voice.start, start);
+    EXPECT_EQ(s.music[1].voice.loop_start, start + 100);
+    EXPECT_EQ(s.music[1].voice.end, start + 400) << "the loop's period is end - loop start: 300";
+    EXPECT_EQ(s.music[1].voice_control, 8);
+    EXPECT_EQ(s.music[1].note, NOTE);
 }
 
 TEST_F(GusRows, ASampleWithoutLoopPlaysOnceToItsLastByte) {
     set(0, 0, 0, Cell{SAMPLE, NOTE, 0, 0});
     read_row_now();
-    EXPECT_EQ(s.voice_control[0], 0);
+    EXPECT_EQ(s.music[0].voice_control, 0);
     EXPECT_EQ(control(0), 0);
-    EXPECT_EQ(loop_start(0), s.gus_sample_start[SAMPLE]);
-    EXPECT_EQ(end(0), s.gus_sample_start[SAMPLE] + 999);
-    EXPECT_GE(current(0), s.gus_sample_start[SAMPLE]);
-    EXPECT_LT(current(0), s.gus_sample_start[SAMPLE] + 10) << "playing from the start";
+    EXPECT_EQ(loop_start(0), s.gus_samples.start[SAMPLE]);
+    EXPECT_EQ(end(0), s.gus_samples.start[SAMPLE] + 999);
+    EXPECT_GE(current(0), s.gus_samples.start[SAMPLE]);
+    EXPECT_LT(current(0), s.gus_samples.start[SAMPLE] + 10) << "playing from the start";
     EXPECT_EQ(volume_register(0), s.gus_volume_table[40 + 64]);
 }
 
@@ -49,21 +49,21 @@ TEST_F(GusRows, AnInstrumentWithoutANoteSetsPanAndVolumeFieldButNotTheVoicesVolu
     const size_t mark = pc.accesses.size();
     read_row_now();
     EXPECT_EQ(operations_after_row_fetch(mark), (Ops{"voice 2", "0C=08"}));
-    EXPECT_EQ(s.volume[2], 64);
-    EXPECT_EQ(s.instrument[2], LOOPED);
+    EXPECT_EQ(s.channels[2].volume, 64);
+    EXPECT_EQ(s.channels[2].instrument, LOOPED);
     EXPECT_EQ(volume_register(2), heard);
-    EXPECT_LT(current(2), s.gus_sample_start[LOOPED]) << "the old sample plays on";
+    EXPECT_LT(current(2), s.gus_samples.start[LOOPED]) << "the old sample plays on";
 }
 
 TEST_F(GusRows, ANoteOnAChannelThatNeverHadAnInstrumentPlaysTheEmptySampleSilently) {
     set(0, 0, 3, Cell{0, NOTE, 0, 0});
     read_row_now();
     EXPECT_EQ(volume_register(3), 0x1500);
-    EXPECT_EQ(end(3), s.gus_sample_start[0] - 1);
+    EXPECT_EQ(end(3), s.gus_samples.start[0] - 1);
 }
 
 TEST_F(GusRows, EveryRowResetsTheHandlersAndReadsTheRowsBytesFromTheCard) {
-    s.tick_handler[6] = tick_volume_up;
+    s.sequencer.tick_handler[6] = tick_volume_up;
     set(0, 0, 0, Cell{SAMPLE, 30, 0x0C, 20});
     const size_t mark = pc.accesses.size();
     read_row_now();
@@ -71,9 +71,9 @@ TEST_F(GusRows, EveryRowResetsTheHandlersAndReadsTheRowsBytesFromTheCard) {
     EXPECT_EQ(ops[0], "44=00");
     EXPECT_EQ(ops[1], "43=0000");
     EXPECT_EQ(std::count(ops.begin(), ops.end(), "dram?"), 16);
-    EXPECT_EQ(s.tick_handler[6], tick_nothing);
+    EXPECT_EQ(s.sequencer.tick_handler[6], tick_nothing);
     EXPECT_EQ(frequency(0), s.gus_frequency_table[30]);
-    EXPECT_EQ(s.volume[0], 20);
+    EXPECT_EQ(s.channels[0].volume, 20);
     EXPECT_EQ(s.row_pointer, 16u);
 }
 
@@ -82,7 +82,7 @@ TEST_F(GusRows, NoteIndexesBeyondTheTableAndInstrumentsAbove31NameNothing) {
     const size_t mark = pc.accesses.size();
     read_row_now();
     EXPECT_EQ(operations_after_row_fetch(mark), Ops{});
-    EXPECT_EQ(s.instrument[0], 0);
+    EXPECT_EQ(s.channels[0].instrument, 0);
 }
 
 class GusRowsEightChannels : public GusReplayTest {

@@ -46,26 +46,26 @@ TEST_F(Loader, PresentationTuneOnTheSoundBlaster) {
     ASSERT_EQ(module.build().size(), 8888u);
     ASSERT_EQ(load(module, DEVICE_SB), LOAD_OK);
 
-    EXPECT_EQ(s.module_length, 8888u);
+    EXPECT_EQ(s.loader.module_length, 8888u);
     EXPECT_EQ(s.pattern_data_size, 6144u);
     EXPECT_EQ(s.song_length, 10);
     EXPECT_EQ(s.order_table[6], 1);
     EXPECT_EQ(s.channel_count, 4);
     EXPECT_EQ(s.channel_count_x2, 8);
     EXPECT_EQ(s.row_pointer, 0u);
-    EXPECT_EQ(s.sample_length[2], 300);
-    EXPECT_EQ(s.sample_volume[2], 48);
-    EXPECT_EQ(s.sample_loop_start[2], 20);
-    EXPECT_EQ(s.sample_loop_length[2], 280);
-    EXPECT_EQ(s.sample_loop_length[12], 2);
+    EXPECT_EQ(s.samples.length[2], 300);
+    EXPECT_EQ(s.samples.volume[2], 48);
+    EXPECT_EQ(s.samples.loop_start[2], 20);
+    EXPECT_EQ(s.samples.loop_length[2], 280);
+    EXPECT_EQ(s.samples.loop_length[12], 2);
 
     EXPECT_EQ(pc.block_bytes(s.pattern_segment, 6144), pattern_bytes(module, 6));
     ASSERT_EQ(pc.allocated_segments.size(), 7u);
     for (int k = 1; k <= 31; ++k) {
-        bool present = s.sample_length[k] != 0;
-        EXPECT_EQ(s.sample_allocated[k], present ? 1 : 0) << k;
+        bool present = s.samples.length[k] != 0;
+        EXPECT_EQ(s.samples.allocated[k], present ? 1 : 0) << k;
         if (present) {
-            EXPECT_EQ(pc.block_bytes(s.sample_segment[k], s.sample_length[k]),
+            EXPECT_EQ(pc.block_bytes(s.samples.segment[k], s.samples.length[k]),
                       module.sample_bytes(k))
                 << k;
         }
@@ -86,9 +86,9 @@ TEST_F(Loader, SilentDeviceLoadsThePatternsOnly) {
     ASSERT_EQ(load(module, DEVICE_SILENT), LOAD_OK);
     EXPECT_EQ(pc.allocated_segments.size(), 1u);
     EXPECT_EQ(pc.block_bytes(s.pattern_segment, 6144), pattern_bytes(module, 6));
-    EXPECT_TRUE(std::all_of(s.sample_allocated.begin(), s.sample_allocated.end(),
+    EXPECT_TRUE(std::all_of(s.samples.allocated.begin(), s.samples.allocated.end(),
                             [](uint16_t a) { return a == 0; }));
-    EXPECT_EQ(s.sample_length[1], 400) << "the tables are filled all the same";
+    EXPECT_EQ(s.samples.length[1], 400) << "the tables are filled all the same";
     EXPECT_EQ(pc.open_file_count(), 0u);
 }
 
@@ -136,7 +136,7 @@ TEST_F(Loader, ChannelMarkerOtherThanFourOrEight) {
     module.channel_marker('6');
     EXPECT_EQ(load(module, DEVICE_SB), LOAD_BAD_FORMAT);
     EXPECT_TRUE(pc.allocated_segments.empty());
-    EXPECT_EQ(s.sample_length[1], 400) << "the work before the failure stays";
+    EXPECT_EQ(s.samples.length[1], 400) << "the work before the failure stays";
     EXPECT_EQ(s.song_length, 10);
     EXPECT_EQ(pc.open_file_count(), 1u) << "the file stays open";
 }
@@ -205,7 +205,7 @@ TEST_F(Loader, RefusedMemory) {
     ModuleBuilder module = presentation_like();
     pc.fail_allocation_after = 0;
     EXPECT_EQ(load(module, DEVICE_SB), LOAD_NO_MEMORY);
-    EXPECT_TRUE(std::all_of(s.sample_allocated.begin(), s.sample_allocated.end(),
+    EXPECT_TRUE(std::all_of(s.samples.allocated.begin(), s.samples.allocated.end(),
                             [](uint16_t a) { return a == 0; }));
 
     FakePc machine;
@@ -215,11 +215,11 @@ TEST_F(Loader, RefusedMemory) {
     EXPECT_EQ(sound_load_module(system, install_program_file(machine, module.build())),
               LOAD_NO_MEMORY);
     const SoundState& t = system.state;
-    EXPECT_EQ(t.sample_allocated[1], 1);
-    EXPECT_EQ(t.sample_segment[1], machine.allocated_segments[1]);
-    EXPECT_EQ(t.sample_allocated[2], 1) << "marked before the request";
-    EXPECT_EQ(t.sample_segment[2], 0) << "keeps its old segment";
-    EXPECT_EQ(t.sample_allocated[3], 0);
+    EXPECT_EQ(t.samples.allocated[1], 1);
+    EXPECT_EQ(t.samples.segment[1], machine.allocated_segments[1]);
+    EXPECT_EQ(t.samples.allocated[2], 1) << "marked before the request";
+    EXPECT_EQ(t.samples.segment[2], 0) << "keeps its old segment";
+    EXPECT_EQ(t.samples.allocated[3], 0);
     EXPECT_EQ(machine.open_file_count(), 1u);
 }
 
@@ -227,7 +227,7 @@ TEST_F(Loader, WordCountsAbove32767WrapWhenDoubled) {
     ModuleBuilder module(4);
     module.orders({0}).patterns(1).sample(1, 0x8001, 64);
     load(module, DEVICE_SILENT);
-    EXPECT_EQ(s.sample_length[1], 2);
+    EXPECT_EQ(s.samples.length[1], 2);
 }
 
 TEST_F(Loader, BeforeInitNothingIsTouched) {
@@ -235,8 +235,8 @@ TEST_F(Loader, BeforeInitNothingIsTouched) {
     EXPECT_EQ(sound_load_module(sound, 300), LOAD_NO_DEVICE);
     EXPECT_TRUE(pc.read_counts.empty());
     EXPECT_EQ(pc.open_file_count(), 0u);
-    EXPECT_EQ(s.module_length, 0u);
-    EXPECT_EQ(s.sample_length[1], 0);
+    EXPECT_EQ(s.loader.module_length, 0u);
+    EXPECT_EQ(s.samples.length[1], 0);
 }
 
 TEST_F(Loader, NoMusicLoadsNothing) {
@@ -282,17 +282,17 @@ TEST_F(Loader, UltrasoundPathUploadsAndAddressesTheSamples) {
     EXPECT_TRUE(pc.allocated_segments.empty());
 
     EXPECT_EQ(s.row_pointer, 1024u);
-    EXPECT_EQ(s.gus_sample_start[1], 2048u);
-    EXPECT_EQ(s.gus_sample_end[1], 3048u) << "no loop: ends at its own length";
-    EXPECT_EQ(s.gus_sample_start[2], 3048u);
-    EXPECT_EQ(s.gus_sample_start[3], 3048u);
-    EXPECT_EQ(s.sample_length[3], 300) << "the playable end";
-    EXPECT_EQ(s.gus_sample_end[3], 3348u);
-    EXPECT_EQ(s.gus_loop_start[3], 3248u);
-    EXPECT_EQ(s.gus_sample_start[4], 3648u) << "from the true length of sample 3";
-    EXPECT_EQ(s.gus_loop_start[4], 3698u);
-    EXPECT_EQ(s.gus_sample_end[4], 3748u);
-    EXPECT_EQ(s.gus_sample_start[5], 3749u) << "past sample 4's guard byte";
+    EXPECT_EQ(s.gus_samples.start[1], 2048u);
+    EXPECT_EQ(s.gus_samples.end[1], 3048u) << "no loop: ends at its own length";
+    EXPECT_EQ(s.gus_samples.start[2], 3048u);
+    EXPECT_EQ(s.gus_samples.start[3], 3048u);
+    EXPECT_EQ(s.samples.length[3], 300) << "the playable end";
+    EXPECT_EQ(s.gus_samples.end[3], 3348u);
+    EXPECT_EQ(s.gus_samples.loop_start[3], 3248u);
+    EXPECT_EQ(s.gus_samples.start[4], 3648u) << "from the true length of sample 3";
+    EXPECT_EQ(s.gus_samples.loop_start[4], 3698u);
+    EXPECT_EQ(s.gus_samples.end[4], 3748u);
+    EXPECT_EQ(s.gus_samples.start[5], 3749u) << "past sample 4's guard byte";
     EXPECT_EQ(pc.open_file_count(), 0u);
 }
 

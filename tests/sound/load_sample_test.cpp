@@ -70,20 +70,20 @@ TEST_F(SampleLoader, SoundBlasterSlotTables) {
     ASSERT_EQ(sound_load_sample(sound, 32, file.offsets[0]), LOAD_OK);
     ASSERT_EQ(sound_load_sample(sound, 63, file.offsets[1]), LOAD_OK);
 
-    EXPECT_EQ(s.sample_length[32], 300);
-    EXPECT_EQ(s.sample_loop_start[32], 100);
-    EXPECT_EQ(s.sample_loop_length[32], 150);
-    EXPECT_EQ(s.sample_length[63], 40);
-    EXPECT_EQ(s.sample_loop_length[63], 0);
+    EXPECT_EQ(s.samples.length[32], 300);
+    EXPECT_EQ(s.samples.loop_start[32], 100);
+    EXPECT_EQ(s.samples.loop_length[32], 150);
+    EXPECT_EQ(s.samples.length[63], 40);
+    EXPECT_EQ(s.samples.loop_length[63], 0);
     ASSERT_EQ(pc.allocated_segments.size(), 2u);
-    EXPECT_EQ(s.sample_allocated[32], 1);
-    EXPECT_EQ(s.sample_segment[32], pc.allocated_segments[0]);
-    EXPECT_EQ(s.sample_allocated[63], 1);
-    EXPECT_EQ(s.sample_segment[63], pc.allocated_segments[1]);
+    EXPECT_EQ(s.samples.allocated[32], 1);
+    EXPECT_EQ(s.samples.segment[32], pc.allocated_segments[0]);
+    EXPECT_EQ(s.samples.allocated[63], 1);
+    EXPECT_EQ(s.samples.segment[63], pc.allocated_segments[1]);
     EXPECT_EQ(pc.allocated_segments[1] - pc.allocated_segments[0] - 1, 300 / 16 + 1)
         << "length / 16 + 1 paragraphs";
-    EXPECT_EQ(pc.block_bytes(s.sample_segment[32], 300), expected_bytes(1, 300));
-    EXPECT_EQ(pc.block_bytes(s.sample_segment[63], 40), expected_bytes(2, 40));
+    EXPECT_EQ(pc.block_bytes(s.samples.segment[32], 300), expected_bytes(1, 300));
+    EXPECT_EQ(pc.block_bytes(s.samples.segment[63], 40), expected_bytes(2, 40));
     EXPECT_EQ(pc.read_counts, (std::vector<uint16_t>{78, 300, 78, 40}));
     EXPECT_EQ(pc.open_file_count(), 0u);
 }
@@ -92,24 +92,24 @@ TEST_F(SampleLoader, ASlotOfTheModuleIsReplaced) {
     SampleFile file({{64, 8, 32}});
     install(file);
     s.device_type = DEVICE_SB;
-    s.sample_length[3] = 1000;
-    s.sample_volume[3] = 40;
+    s.samples.length[3] = 1000;
+    s.samples.volume[3] = 40;
     ASSERT_EQ(sound_load_sample(sound, 3, file.offsets[0]), LOAD_OK);
-    EXPECT_EQ(s.sample_length[3], 64);
-    EXPECT_EQ(s.sample_loop_start[3], 8);
-    EXPECT_EQ(s.sample_loop_length[3], 32);
-    EXPECT_EQ(s.sample_volume[3], 40) << "the volume is not the loader's";
+    EXPECT_EQ(s.samples.length[3], 64);
+    EXPECT_EQ(s.samples.loop_start[3], 8);
+    EXPECT_EQ(s.samples.loop_length[3], 32);
+    EXPECT_EQ(s.samples.volume[3], 40) << "the volume is not the loader's";
 }
 
 TEST_F(SampleLoader, LoopLengthZeroLeavesTheLoopStartAlone) {
     SampleFile file({{64, 20, 0}});
     install(file);
     s.device_type = DEVICE_SB;
-    s.sample_loop_start[5] = 123;
-    s.sample_loop_length[5] = 40;
+    s.samples.loop_start[5] = 123;
+    s.samples.loop_length[5] = 40;
     ASSERT_EQ(sound_load_sample(sound, 5, file.offsets[0]), LOAD_OK);
-    EXPECT_EQ(s.sample_loop_length[5], 0);
-    EXPECT_EQ(s.sample_loop_start[5], 123) << "not the header's 20";
+    EXPECT_EQ(s.samples.loop_length[5], 0);
+    EXPECT_EQ(s.samples.loop_start[5], 123) << "not the header's 20";
 }
 
 TEST_F(SampleLoader, SoundBlasterEmptySampleTakesNoBlock) {
@@ -117,8 +117,8 @@ TEST_F(SampleLoader, SoundBlasterEmptySampleTakesNoBlock) {
     install(file);
     s.device_type = DEVICE_SB;
     ASSERT_EQ(sound_load_sample(sound, 40, file.offsets[0]), LOAD_OK);
-    EXPECT_EQ(s.sample_length[40], 0);
-    EXPECT_EQ(s.sample_allocated[40], 0);
+    EXPECT_EQ(s.samples.length[40], 0);
+    EXPECT_EQ(s.samples.allocated[40], 0);
     EXPECT_TRUE(pc.allocated_segments.empty());
     EXPECT_EQ(pc.open_file_count(), 0u);
 }
@@ -127,12 +127,12 @@ TEST_F(SampleLoader, SoundBlasterRefusedBlock) {
     SampleFile file({FileSample{64}});
     install(file);
     s.device_type = DEVICE_SB;
-    s.sample_segment[33] = 0x1234;
+    s.samples.segment[33] = 0x1234;
     pc.fail_allocation_after = 0;
     EXPECT_EQ(sound_load_sample(sound, 33, file.offsets[0]), LOAD_NO_MEMORY);
-    EXPECT_EQ(s.sample_allocated[33], 1) << "marked before the request";
-    EXPECT_EQ(s.sample_segment[33], 0x1234);
-    EXPECT_EQ(s.sample_length[33], 64);
+    EXPECT_EQ(s.samples.allocated[33], 1) << "marked before the request";
+    EXPECT_EQ(s.samples.segment[33], 0x1234);
+    EXPECT_EQ(s.samples.length[33], 64);
     EXPECT_EQ(pc.open_file_count(), 1u) << "the file stays open";
 }
 
@@ -141,8 +141,8 @@ TEST_F(SampleLoader, OffsetsBeyond64KSeekWithBothWords) {
     install(file);
     s.device_type = DEVICE_SB;
     ASSERT_EQ(sound_load_sample(sound, 34, file.offsets[1]), LOAD_OK);
-    EXPECT_EQ(s.sample_length[34], 30);
-    EXPECT_EQ(pc.block_bytes(s.sample_segment[34], 30), expected_bytes(2, 30));
+    EXPECT_EQ(s.samples.length[34], 30);
+    EXPECT_EQ(pc.block_bytes(s.samples.segment[34], 30), expected_bytes(2, 30));
 }
 
 TEST_F(SampleLoader, FileErrors) {
@@ -163,7 +163,7 @@ TEST_F(SampleLoader, FileErrors) {
             machine.fail_close = fault == CLOSE;
             EXPECT_EQ(sound_load_sample(system, 32, 0), LOAD_FILE_ERROR);
             // Only a failing close comes after the sample has been placed.
-            const bool placed = device == DEVICE_SB ? system.state.sample_length[32] == 100
+            const bool placed = device == DEVICE_SB ? system.state.samples.length[32] == 100
                                                     : system.state.gus_free_address == 100;
             EXPECT_EQ(placed, fault == CLOSE);
         }
@@ -178,7 +178,7 @@ TEST_F(SampleLoader, NoDeviceToLoadFor) {
     }
     EXPECT_TRUE(pc.read_counts.empty()) << "the file is not even opened";
     EXPECT_EQ(pc.open_file_count(), 0u);
-    EXPECT_EQ(s.sample_length[32], 0);
+    EXPECT_EQ(s.samples.length[32], 0);
     EXPECT_TRUE(pc.allocated_segments.empty());
 }
 
@@ -205,14 +205,14 @@ TEST_F(GusSampleLoader, TwoSamplesLieBackToBack) {
     ASSERT_EQ(sound_load_sample(sound, 32, file.offsets[0]), LOAD_OK);
     ASSERT_EQ(sound_load_sample(sound, 33, file.offsets[1]), LOAD_OK);
 
-    EXPECT_EQ(s.gus_sample_start[32], 5'000u);
-    EXPECT_EQ(s.gus_loop_start[32], 5'400u) << "start plus loop start";
-    EXPECT_EQ(s.gus_sample_end[32], 6'400u) << "a looping sample ends at its loop end";
-    EXPECT_EQ(s.sample_loop_length[32], 1'000);
-    EXPECT_EQ(s.gus_sample_start[33], 7'500u) << "right after the first one's 2,500 bytes";
-    EXPECT_EQ(s.gus_loop_start[33], 7'500u);
-    EXPECT_EQ(s.gus_sample_end[33], 8'200u);
-    EXPECT_EQ(s.sample_loop_length[33], 0);
+    EXPECT_EQ(s.gus_samples.start[32], 5'000u);
+    EXPECT_EQ(s.gus_samples.loop_start[32], 5'400u) << "start plus loop start";
+    EXPECT_EQ(s.gus_samples.end[32], 6'400u) << "a looping sample ends at its loop end";
+    EXPECT_EQ(s.samples.loop_length[32], 1'000);
+    EXPECT_EQ(s.gus_samples.start[33], 7'500u) << "right after the first one's 2,500 bytes";
+    EXPECT_EQ(s.gus_samples.loop_start[33], 7'500u);
+    EXPECT_EQ(s.gus_samples.end[33], 8'200u);
+    EXPECT_EQ(s.samples.loop_length[33], 0);
     EXPECT_EQ(s.gus_free_address, 8'200u);
 
     std::vector<uint8_t> first = expected_bytes(1, 2'500);
@@ -222,7 +222,7 @@ TEST_F(GusSampleLoader, TwoSamplesLieBackToBack) {
     EXPECT_EQ(card.at(8'200), 0xFF) << "nothing written past the second sample";
     EXPECT_EQ(pc.read_counts, (std::vector<uint16_t>{78, 1084, 1084, 332, 78, 700}))
         << "staged through header_buffer in pieces of 1,084";
-    EXPECT_EQ(s.sample_length[32], 0) << "the UltraSound path keeps card addresses instead";
+    EXPECT_EQ(s.samples.length[32], 0) << "the UltraSound path keeps card addresses instead";
     EXPECT_TRUE(pc.allocated_segments.empty());
     EXPECT_EQ(pc.open_file_count(), 0u);
 }
@@ -233,9 +233,9 @@ TEST_F(GusSampleLoader, ALoopEndingWithTheDataGetsItsGuardByteAfterIt) {
     ASSERT_EQ(sound_load_sample(sound, 32, file.offsets[0]), LOAD_OK);
     ASSERT_EQ(sound_load_sample(sound, 33, file.offsets[1]), LOAD_OK);
 
-    EXPECT_EQ(s.gus_sample_end[32], 6'000u);
+    EXPECT_EQ(s.gus_samples.end[32], 6'000u);
     EXPECT_EQ(card.at(6'000), sample_byte(1, 600)) << "the loop's first byte";
-    EXPECT_EQ(s.gus_sample_start[33], 6'001u);
+    EXPECT_EQ(s.gus_samples.start[33], 6'001u);
     EXPECT_EQ(card_bytes(6'001, 10), expected_bytes(2, 10));
     EXPECT_EQ(s.gus_free_address, 6'011u) << "no guard after a sample that plays once";
 }
@@ -252,13 +252,13 @@ TEST_F(GusSampleLoader, TooLittleCardMemoryAdvancesTheAddressesFirst) {
     SampleFile file({{1'000, 100, 200}});
     install(file);
     s.gus_memory_top = 6'000;  // the sample would end exactly at the top
-    s.sample_loop_length[32] = 77;
+    s.samples.loop_length[32] = 77;
     EXPECT_EQ(sound_load_sample(sound, 32, 0), LOAD_NO_GUS_MEMORY);
-    EXPECT_EQ(s.gus_sample_start[32], 5'000u);
-    EXPECT_EQ(s.gus_loop_start[32], 5'000u) << "the loop is not applied yet";
-    EXPECT_EQ(s.gus_sample_end[32], 6'000u);
+    EXPECT_EQ(s.gus_samples.start[32], 5'000u);
+    EXPECT_EQ(s.gus_samples.loop_start[32], 5'000u) << "the loop is not applied yet";
+    EXPECT_EQ(s.gus_samples.end[32], 6'000u);
     EXPECT_EQ(s.gus_free_address, 6'000u) << "advanced although nothing was uploaded";
-    EXPECT_EQ(s.sample_loop_length[32], 77);
+    EXPECT_EQ(s.samples.loop_length[32], 77);
     EXPECT_EQ(pc.read_counts, (std::vector<uint16_t>{78}));
     EXPECT_EQ(pc.open_file_count(), 1u) << "the file stays open";
 
@@ -272,6 +272,6 @@ TEST_F(SampleLoader, SlotNumbersBeyondTheTablesWrapInsideThem) {
     install(file);
     s.device_type = DEVICE_SB;
     ASSERT_EQ(sound_load_sample(sound, 64 + 35, 0), LOAD_OK);
-    EXPECT_EQ(s.sample_length[35], 64);
-    EXPECT_EQ(s.sample_loop_length[35], 8);
+    EXPECT_EQ(s.samples.length[35], 64);
+    EXPECT_EQ(s.samples.loop_length[35], 8);
 }

@@ -42,28 +42,28 @@ struct MixerTest : ::testing::Test {
         for (uint16_t i = 0; i < 4096; i += 4) pc.poke8(PATTERN_SEGMENT, uint16_t(i + 1), 0xFF);
         s.pattern_segment = PATTERN_SEGMENT;
         s.song_length = 1;
-        s.row_length = 1200;
-        s.row_countdown = 1000;
+        s.timing.row_length = 1200;
+        s.timing.row_countdown = 1000;
     }
 
     // Sample `number` holds `bytes` in a block of its own.
     void put_sample(uint16_t number, const std::vector<int8_t>& bytes) {
         const uint16_t segment = uint16_t(SAMPLE_SEGMENT + number * 0x100);
-        s.sample_segment[number] = segment;
+        s.samples.segment[number] = segment;
         for (size_t i = 0; i < bytes.size(); ++i) pc.poke8(segment, uint16_t(i), uint8_t(bytes[i]));
-        s.sample_length[number] = uint16_t(bytes.size());
+        s.samples.length[number] = uint16_t(bytes.size());
     }
 
     // Channel c plays sample `number` from position 0 at step 1.0 and full volume.
     void play(uint16_t c, uint16_t number, uint16_t volume = 64) {
-        s.instrument[c] = number;
-        s.step[c] = 0x100;
-        s.volume[c] = volume;
-        s.length[c] = s.sample_length[number];
-        s.loop_start[c] = 0;
-        s.loop_length[c] = 0;
-        s.position[c] = 0;
-        s.fraction[c] = 0;
+        s.channels[c].instrument = number;
+        s.channels[c].step = 0x100;
+        s.channels[c].volume = volume;
+        s.channels[c].length = s.samples.length[number];
+        s.channels[c].loop_start = 0;
+        s.channels[c].loop_length = 0;
+        s.channels[c].position = 0;
+        s.channels[c].fraction = 0;
     }
 
     // A sample whose every byte is b, long enough never to end in a test.
@@ -105,23 +105,23 @@ TEST_F(MixerTest, LevelZeroOrNoInstrumentGives128) {
     constant_sample(1, 100);
     play(0, 1);
     EXPECT_EQ(mix_channel(sound, 0, 0, true), 128);
-    s.instrument[0] = 0;
-    s.position[0] = 7;
+    s.channels[0].instrument = 0;
+    s.channels[0].position = 7;
     EXPECT_EQ(mix_channel(sound, 0, 64, true), 128);
-    EXPECT_EQ(s.position[0], 7);
+    EXPECT_EQ(s.channels[0].position, 7);
 }
 
 TEST_F(MixerTest, SilentStepHoldsAMusicChannelButNotAnEffectChannel) {
     put_sample(1, std::vector<int8_t>(300, 50));
     play(0, 1);
     play(8, 1);
-    s.step[0] = s.step[8] = 0x1234FFFF;  // only the low 16 bits count
+    s.channels[0].step = s.channels[8].step = 0x1234FFFF;  // only the low 16 bits count
     EXPECT_EQ(mix_channel(sound, 0, 64, true), 128);
-    EXPECT_EQ(s.position[0], 0);
-    EXPECT_EQ(s.fraction[0], 0);
+    EXPECT_EQ(s.channels[0].position, 0);
+    EXPECT_EQ(s.channels[0].fraction, 0);
     EXPECT_EQ(mix_channel(sound, 8, 64, false), 50 + 128);
-    EXPECT_EQ(s.position[8], 255);
-    EXPECT_EQ(s.fraction[8], 255);
+    EXPECT_EQ(s.channels[8].position, 255);
+    EXPECT_EQ(s.channels[8].fraction, 255);
 }
 
 TEST_F(MixerTest, StepIsEightPointEightFixedPoint) {
@@ -129,12 +129,12 @@ TEST_F(MixerTest, StepIsEightPointEightFixedPoint) {
     for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = int8_t(i);
     put_sample(1, ramp);
     play(0, 1);
-    s.step[0] = 0x0180;  // 1.5 bytes per output sample
+    s.channels[0].step = 0x0180;  // 1.5 bytes per output sample
     const uint16_t expected_positions[] = {1, 3, 4, 6, 7, 9};
     for (uint16_t expected : expected_positions) {
         EXPECT_EQ(mix_channel(sound, 0, 64, true), expected + 128);
-        EXPECT_EQ(s.position[0], expected);
-        EXPECT_LT(s.fraction[0], 256);
+        EXPECT_EQ(s.channels[0].position, expected);
+        EXPECT_LT(s.channels[0].fraction, 256);
     }
 }
 
@@ -161,14 +161,14 @@ TEST_F(MixerTest, SampleEndsAndLoops) {
         SCOPED_TRACE(c.name);
         put_sample(1, ramp);
         play(0, 1);
-        s.length[0] = c.length;
-        s.loop_start[0] = c.loop_start;
-        s.loop_length[0] = c.loop_length;
-        s.position[0] = c.position;
-        s.step[0] = c.step;
+        s.channels[0].length = c.length;
+        s.channels[0].loop_start = c.loop_start;
+        s.channels[0].loop_length = c.loop_length;
+        s.channels[0].position = c.position;
+        s.channels[0].step = c.step;
         EXPECT_EQ(mix_channel(sound, 0, 64, true), c.position_after + 128);
-        EXPECT_EQ(s.position[0], c.position_after);
-        EXPECT_EQ(s.instrument[0] != 0, c.still_playing);
+        EXPECT_EQ(s.channels[0].position, c.position_after);
+        EXPECT_EQ(s.channels[0].instrument != 0, c.still_playing);
         if (!c.still_playing) {
             EXPECT_EQ(mix_channel(sound, 0, 64, true), 128);
         }
@@ -225,7 +225,7 @@ TEST_F(MixerTest, EverythingSilentWrites128) {
 }
 
 TEST_F(MixerTest, HandlerOrderWithAReadyDsp) {
-    const uint32_t countdown = s.row_countdown;
+    const uint32_t countdown = s.timing.row_countdown;
     mixer_timer_isr(sound);
     const std::vector<PortAccess> expected = {
         {Kind::In, DSP, 0x7F},   {Kind::Out, DSP, DSP_DIRECT_OUTPUT},
@@ -233,17 +233,17 @@ TEST_F(MixerTest, HandlerOrderWithAReadyDsp) {
         {Kind::Out, 0x20, 0x20},
     };
     EXPECT_EQ(pc.accesses, expected);
-    EXPECT_EQ(s.row_countdown, countdown - 1);
+    EXPECT_EQ(s.timing.row_countdown, countdown - 1);
 }
 
 TEST_F(MixerTest, SilentDeviceTouchesNoDspPortAndLeavesRequestsPending) {
     s.device_type = DEVICE_SILENT;
     s.effect_requests[0] = {1, 47, EFFECT_PLAY};
-    const uint32_t countdown = s.row_countdown;
+    const uint32_t countdown = s.timing.row_countdown;
     for (int i = 0; i < 10; ++i) mixer_timer_isr(sound);
     const std::vector<PortAccess> eoi(10, {Kind::Out, 0x20, 0x20});
     EXPECT_EQ(pc.accesses, eoi);
-    EXPECT_EQ(s.row_countdown, countdown - 10);
+    EXPECT_EQ(s.timing.row_countdown, countdown - 10);
     EXPECT_EQ(s.effect_requests[0].command, EFFECT_PLAY);
 }
 
@@ -276,12 +276,12 @@ TEST_F(MixerTest, ADspThatNeverBecomesReadyCostsABoundedWaitAndNothingElse) {
     constant_sample(1, 10);
     play(0, 1);
     s.effect_requests[1] = {1, 47, EFFECT_PLAY};
-    const uint32_t countdown = s.row_countdown;
+    const uint32_t countdown = s.timing.row_countdown;
     mixer_timer_isr(sound);
     EXPECT_EQ(count(Kind::In, DSP), size_t(DSP_WAIT_READS));
     EXPECT_EQ(count(Kind::Out, DSP), 0u) << "neither the command nor the data byte";
-    EXPECT_EQ(s.row_countdown, countdown - 1);
-    EXPECT_EQ(s.position[0], 1) << "mixing ran";
+    EXPECT_EQ(s.timing.row_countdown, countdown - 1);
+    EXPECT_EQ(s.channels[0].position, 1) << "mixing ran";
     EXPECT_EQ(s.effect_requests[1].command, 0) << "the request scan ran";
     EXPECT_EQ(count(Kind::Out, 0x20), 1u);
 }
@@ -306,13 +306,13 @@ TEST_F(MixerTest, WaitsAsLongAsTheDspIsBusyWithinTheBound) {
 // --- Install and remove
 
 TEST_F(MixerTest, InstallPreparesTimingHooksTheVectorThenSpeedsUpTheTimer) {
-    s.row_countdown = 0;
+    s.timing.row_countdown = 0;
     mixer_install(sound, 0);
     EXPECT_EQ(s.first_setup_done, 1);
     EXPECT_EQ(s.note_step_table[47], 214u);
-    EXPECT_EQ(s.row_length, 1200u);
-    EXPECT_EQ(s.row_countdown, 1200u);
-    EXPECT_EQ(s.tick_interval, 200);
+    EXPECT_EQ(s.timing.row_length, 1200u);
+    EXPECT_EQ(s.timing.row_countdown, 1200u);
+    EXPECT_EQ(s.timing.tick_interval, 200);
     EXPECT_EQ(s.old_timer_vector, FakePc::BIOS_TIMER);
     EXPECT_EQ(pc.get_vector(8), mixer_handler_address(sound));
     const std::vector<PortAccess> expected = {
@@ -369,9 +369,9 @@ TEST_F(MixerTest, RemoveWithoutInstallLeavesTimerAndVectorAlone) {
 
 TEST_F(MixerTest, InstalledHandlerRunsWhenTheInterruptIsDelivered) {
     mixer_install(sound, 0);
-    const uint32_t countdown = s.row_countdown;
+    const uint32_t countdown = s.timing.row_countdown;
     pc.deliver_interrupt(8);
-    EXPECT_EQ(s.row_countdown, countdown - 1);
+    EXPECT_EQ(s.timing.row_countdown, countdown - 1);
 }
 
 }  // namespace

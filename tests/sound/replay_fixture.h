@@ -28,12 +28,12 @@ class ReplayTest : public ::testing::Test {
         for (uint8_t i = 0; i < 8; ++i) s.order_table[i] = i;
         s.pattern_segment = PATTERN_SEGMENT;
         s.row_pointer = 0;
-        s.sample_length[SAMPLE] = 1000;
-        s.sample_volume[SAMPLE] = 40;
-        s.sample_length[LOOPED] = 2000;
-        s.sample_loop_start[LOOPED] = 100;
-        s.sample_loop_length[LOOPED] = 300;
-        s.sample_volume[LOOPED] = 64;
+        s.samples.length[SAMPLE] = 1000;
+        s.samples.volume[SAMPLE] = 40;
+        s.samples.length[LOOPED] = 2000;
+        s.samples.loop_start[LOOPED] = 100;
+        s.samples.loop_length[LOOPED] = 300;
+        s.samples.volume[LOOPED] = 64;
         convert_note_steps(sound);
         build_row_length_table(sound);
         start_row_timing(sound);
@@ -47,7 +47,7 @@ class ReplayTest : public ::testing::Test {
     // Makes the next interrupt read the row at row_pointer, and runs it: the first
     // interrupt of that row.
     void read_row_now() {
-        s.row_countdown = 0;
+        s.timing.row_countdown = 0;
         interrupt();
     }
 

@@ -16,10 +16,10 @@ TEST_F(HostilePatterns, ArbitraryCellsKeepTheSongInsideItsTables) {
         return uint8_t(seed >> 16);
     };
     for (uint8_t sample = 1; sample <= 31; ++sample) {
-        s.sample_length[sample] = uint16_t(next_byte() * 97);
-        s.sample_loop_start[sample] = uint16_t(next_byte() * 31);
-        s.sample_loop_length[sample] = uint16_t(next_byte() * 13);
-        s.sample_volume[sample] = uint16_t(next_byte() % 65);
+        s.samples.length[sample] = uint16_t(next_byte() * 97);
+        s.samples.loop_start[sample] = uint16_t(next_byte() * 31);
+        s.samples.loop_length[sample] = uint16_t(next_byte() * 13);
+        s.samples.volume[sample] = uint16_t(next_byte() % 65);
     }
     for (uint8_t order = 0; order < 8; ++order) s.order_table[order] = next_byte() % 8;
     s.row_pointer = s.order_table[0] * patterns.pattern_size();
@@ -33,15 +33,15 @@ TEST_F(HostilePatterns, ArbitraryCellsKeepTheSongInsideItsTables) {
             }
     uint32_t rows = 0;
     for (int i = 0; i < 400'000; ++i) {
-        if (s.row_countdown == 0) ++rows;
+        if (s.timing.row_countdown == 0) ++rows;
         interrupt();
-        ASSERT_LT(s.order_position, s.song_length);
-        ASSERT_LT(s.row_counter, 64u);
+        ASSERT_LT(s.sequencer.order_position, s.song_length);
+        ASSERT_LT(s.sequencer.row_counter, 64u);
         for (int c = 0; c < 8; ++c) {
-            ASSERT_LE(s.volume[c], 64) << "channel " << c;
-            ASSERT_LE(s.instrument[c], 31) << "channel " << c;
-            ASSERT_LT(s.vibrato_position[c], 256) << "channel " << c;
-            ASSERT_LT(s.tremolo_position[c], 128) << "channel " << c;
+            ASSERT_LE(s.channels[c].volume, 64) << "channel " << c;
+            ASSERT_LE(s.channels[c].instrument, 31) << "channel " << c;
+            ASSERT_LT(s.music[c].vibrato.position, 256) << "channel " << c;
+            ASSERT_LT(s.music[c].tremolo.position, 128) << "channel " << c;
         }
     }
     EXPECT_GT(rows, 100u);

@@ -14,10 +14,10 @@ std::vector<std::pair<uint16_t, uint32_t>> rows_read;
 void recording_play_row(SoundContext& sound) {
     const SoundState& s = sound.state;
     const uint32_t row_bytes = s.channel_count * 4u;
-    EXPECT_EQ(s.row_pointer,
-              s.order_table[s.order_position] * 64 * row_bytes + s.row_counter * row_bytes)
-        << "order " << s.order_position << " row " << s.row_counter;
-    rows_read.emplace_back(s.order_position, s.row_counter);
+    EXPECT_EQ(s.row_pointer, s.order_table[s.sequencer.order_position] * 64 * row_bytes +
+                                 s.sequencer.row_counter * row_bytes)
+        << "order " << s.sequencer.order_position << " row " << s.sequencer.row_counter;
+    rows_read.emplace_back(s.sequencer.order_position, s.sequencer.row_counter);
     play_row(sound);
 }
 
@@ -33,8 +33,8 @@ class Sequencer : public ReplayTest {
     }
     // Puts the song at a row as if the sequencer had got there.
     void go_to(uint16_t order, uint32_t row) {
-        s.order_position = order;
-        s.row_counter = row;
+        s.sequencer.order_position = order;
+        s.sequencer.row_counter = row;
         const uint32_t row_bytes = s.channel_count * 4u;
         s.row_pointer = s.order_table[order] * 64 * row_bytes + row * row_bytes;
     }
@@ -44,17 +44,17 @@ TEST_F(Sequencer, FirstRowIsReadAfterOneFullRowAndPublishesRow1Order0) {
     patterns.clear(8);
     s.current_row = 7;  // the last published position stays until a row is read
     run(ROW - 1);
-    EXPECT_EQ(s.row_counter, 0u);
+    EXPECT_EQ(s.sequencer.row_counter, 0u);
     EXPECT_EQ(s.current_row, 7);
-    EXPECT_EQ(s.row_countdown, 1u);
+    EXPECT_EQ(s.timing.row_countdown, 1u);
     run(1);
-    EXPECT_EQ(s.row_counter, 0u);
-    EXPECT_EQ(s.row_countdown, 0u);
+    EXPECT_EQ(s.sequencer.row_counter, 0u);
+    EXPECT_EQ(s.timing.row_countdown, 0u);
     run(1);  // reads row 0 and publishes the next row to be read
     EXPECT_EQ(s.current_row, 1);
     EXPECT_EQ(s.current_order, 0);
     EXPECT_EQ(s.current_pattern, 0);
-    EXPECT_EQ(s.row_countdown, ROW - 1);
+    EXPECT_EQ(s.timing.row_countdown, ROW - 1);
     EXPECT_EQ(s.row_pointer, 16u);
 }
 
@@ -76,7 +76,7 @@ TEST_F(Sequencer, OrderPositionWrapsAtSongLength) {
     s.order_table[0] = 4;
     go_to(9, 63);
     play_rows(1);
-    EXPECT_EQ(s.order_position, 0);
+    EXPECT_EQ(s.sequencer.order_position, 0);
     EXPECT_EQ(s.current_order, 0);
     EXPECT_EQ(s.current_pattern, 4);
     EXPECT_EQ(s.row_pointer, 4u * 1024);
@@ -85,9 +85,9 @@ TEST_F(Sequencer, OrderPositionWrapsAtSongLength) {
 TEST_F(Sequencer, HandlersRunOnEveryInterruptAndSeeTheInterruptsLeft) {
     static std::vector<uint32_t> seen;
     seen.clear();
-    s.tick_handler[7] = [](SoundContext& context, uint16_t channel) {
+    s.sequencer.tick_handler[7] = [](SoundContext& context, uint16_t channel) {
         EXPECT_EQ(channel, 7);
-        seen.push_back(context.state.row_countdown);
+        seen.push_back(context.state.timing.row_countdown);
     };
     run(3);
     EXPECT_EQ(seen, (std::vector<uint32_t>{ROW - 1, ROW - 2, ROW - 3}));
@@ -102,8 +102,8 @@ TEST_F(Sequencer, EightChannelRowsAre32BytesAndPatterns2048) {
     wide.set(0, 0, 7, Cell{SAMPLE, NOTE, 12, 33});  // channel 7 is read
     play_rows(1);
     EXPECT_EQ(s.row_pointer, 32u);
-    EXPECT_EQ(s.volume[7], 33);
-    EXPECT_EQ(s.step[7], step_of(NOTE));
+    EXPECT_EQ(s.channels[7].volume, 33);
+    EXPECT_EQ(s.channels[7].step, step_of(NOTE));
     go_to(0, 63);
     play_rows(1);
     EXPECT_EQ(s.row_pointer, 3u * 2048);
@@ -111,7 +111,7 @@ TEST_F(Sequencer, EightChannelRowsAre32BytesAndPatterns2048) {
     play_rows(1);
     EXPECT_EQ(s.row_pointer, 2u * 2048 + 5 * 32);
     wide.command(2, 5, 6, 14, 0x61);  // loop back to row 3
-    s.loop_row = 3;
+    s.sequencer.loop_row = 3;
     play_rows(1);
     EXPECT_EQ(s.row_pointer, 2u * 2048 + 3 * 32);
     wide.command(2, 3, 0, 11, 1);  // jump to order position 1 (pattern 3)
@@ -124,38 +124,38 @@ TEST_F(Sequencer, SpeedZeroHoldsTheRowForAllButForever) {
     patterns.command(0, 0, 0, 15, 0);
     patterns.set(0, 0, 1, Cell{SAMPLE, NOTE, 10, 0x0F});  // a slide keeps going meanwhile
     read_row_now();
-    EXPECT_EQ(s.row_length, 0xFFFFFFFFu);
-    EXPECT_EQ(s.row_countdown, 0xFFFFFFFEu);  // 2^32 - 1 interrupts in this row
-    const uint16_t volume = s.volume[1];
+    EXPECT_EQ(s.timing.row_length, 0xFFFFFFFFu);
+    EXPECT_EQ(s.timing.row_countdown, 0xFFFFFFFEu);  // 2^32 - 1 interrupts in this row
+    const uint16_t volume = s.channels[1].volume;
     run(100'000);
     EXPECT_EQ(s.current_row, 1);
-    EXPECT_EQ(s.row_counter, 1u);
-    EXPECT_EQ(s.row_countdown, 0xFFFFFFFEu - 100'000);
-    EXPECT_LT(s.volume[1], volume);
+    EXPECT_EQ(s.sequencer.row_counter, 1u);
+    EXPECT_EQ(s.timing.row_countdown, 0xFFFFFFFEu - 100'000);
+    EXPECT_LT(s.channels[1].volume, volume);
 }
 
 TEST_F(Sequencer, TempoCommandChangesRowLengthAndTick) {
     patterns.clear(8);
     patterns.command(0, 0, 0, 15, 150);
     read_row_now();
-    EXPECT_EQ(s.tempo, 150);
-    EXPECT_EQ(s.row_length, 1000u);
-    EXPECT_EQ(s.tick_interval, 166);
-    EXPECT_EQ(s.row_countdown, 999u);
+    EXPECT_EQ(s.sequencer.tempo, 150);
+    EXPECT_EQ(s.timing.row_length, 1000u);
+    EXPECT_EQ(s.timing.tick_interval, 166);
+    EXPECT_EQ(s.timing.row_countdown, 999u);
     run(999);
-    EXPECT_EQ(s.row_counter, 1u);
+    EXPECT_EQ(s.sequencer.row_counter, 1u);
     run(1);
-    EXPECT_EQ(s.row_counter, 2u);
+    EXPECT_EQ(s.sequencer.row_counter, 2u);
 }
 
 TEST_F(Sequencer, SpeedCommandKeepsTheTickInterval) {
     patterns.clear(8);
     patterns.command(0, 0, 0, 15, 3);
     read_row_now();
-    EXPECT_EQ(s.speed, 3);
-    EXPECT_EQ(s.row_length, 600u);
-    EXPECT_EQ(s.row_countdown, 599u);
-    EXPECT_EQ(s.tick_interval, TICK);
+    EXPECT_EQ(s.sequencer.speed, 3);
+    EXPECT_EQ(s.timing.row_length, 600u);
+    EXPECT_EQ(s.timing.row_countdown, 599u);
+    EXPECT_EQ(s.timing.tick_interval, TICK);
 }
 
 TEST_F(Sequencer, PatternLoopE60E62PlaysRows16To31ThreeTimes) {
@@ -168,9 +168,9 @@ TEST_F(Sequencer, PatternLoopE60E62PlaysRows16To31ThreeTimes) {
         for (uint32_t row = 16; row < 32; ++row) expected.emplace_back(0, row);
     for (uint32_t row = 32; row < 64; ++row) expected.emplace_back(0, row);
     expected.emplace_back(1, 0);
-    s.row_countdown = 0;
+    s.timing.row_countdown = 0;
     EXPECT_EQ(play_rows(expected.size()), expected);
-    EXPECT_EQ(s.loop_counter, 0xFFFF);
+    EXPECT_EQ(s.sequencer.loop_counter, 0xFFFF);
 }
 
 // Flow control: the rows after a row holding jumps, breaks and loops.
@@ -231,24 +231,25 @@ TEST_F(Sequencer, FlowControlDecisionTable) {
     for (const FlowCase& c : cases) {
         SCOPED_TRACE(c.name);
         s.song_length = c.song_length;
-        s.loop_row = c.loop_row;
-        s.loop_counter = 0xFFFF;
+        s.sequencer.loop_row = c.loop_row;
+        s.sequencer.loop_counter = 0xFFFF;
         patterns.clear(8);
         for (uint32_t channel = 0; channel < c.cells.size(); ++channel)
             patterns.set(c.order, c.row, channel, c.cells[channel]);
         go_to(c.order, c.row);
-        s.row_countdown = 0;
+        s.timing.row_countdown = 0;
         auto read = play_rows(1 + c.next.size());
         EXPECT_EQ(read.front(), std::make_pair(c.order, c.row));
         read.erase(read.begin());
         EXPECT_EQ(read, c.next);
-        EXPECT_EQ(s.jump_pending + s.break_pending + s.loop_pending, 0);
+        EXPECT_EQ(s.sequencer.jump_pending + s.sequencer.break_pending + s.sequencer.loop_pending,
+                  0);
     }
 }
 
 TEST_F(Sequencer, PublishesRowOrderPatternOfTheNextRow) {
-    s.row_counter = 17;
-    s.order_position = 3;
+    s.sequencer.row_counter = 17;
+    s.sequencer.order_position = 3;
     s.order_table[3] = 9;
     publish_position(sound);
     EXPECT_EQ(s.current_row, 17);

@@ -15,19 +15,19 @@ struct Timing : ::testing::Test {
 TEST_F(Timing, SoftwareRowAtTempo125Speed6Is1200InterruptsWithTicksOf200) {
     build_row_length_table(sound);
     start_row_timing(sound);
-    EXPECT_EQ(s.row_length_table[6], 1200u);
-    EXPECT_EQ(s.row_length, 1200u);
-    EXPECT_EQ(s.row_countdown, 1200u);
-    EXPECT_EQ(s.tick_interval, 200);
+    EXPECT_EQ(s.timing.row_length_table[6], 1200u);
+    EXPECT_EQ(s.timing.row_length, 1200u);
+    EXPECT_EQ(s.timing.row_countdown, 1200u);
+    EXPECT_EQ(s.timing.tick_interval, 200);
     EXPECT_EQ(compute_tick_interval(sound), 200);
 }
 
 TEST_F(Timing, GusRowAtTempo125Speed6Is150InterruptsWithTicksOf25) {
     gus_build_row_length_table(sound);
     start_row_timing(sound);
-    EXPECT_EQ(s.row_length_table[6], 150u);
-    EXPECT_EQ(s.row_length, 150u);
-    EXPECT_EQ(s.tick_interval, 25);
+    EXPECT_EQ(s.timing.row_length_table[6], 150u);
+    EXPECT_EQ(s.timing.row_length, 150u);
+    EXPECT_EQ(s.timing.tick_interval, 25);
 }
 
 TEST_F(Timing, TableEntriesFollowSpeedAndTempo) {
@@ -39,23 +39,23 @@ TEST_F(Timing, TableEntriesFollowSpeedAndTempo) {
     };
     for (const Case c : {Case{125, 1, 200, 25}, Case{32, 31, 24218, 3027}, Case{255, 1, 98, 12},
                          Case{150, 6, 1000, 125}, Case{33, 7, 5303, 662}}) {
-        s.tempo = c.tempo;
+        s.sequencer.tempo = c.tempo;
         build_row_length_table(sound);
-        EXPECT_EQ(s.row_length_table[c.speed], c.software) << "tempo " << int(c.tempo);
+        EXPECT_EQ(s.timing.row_length_table[c.speed], c.software) << "tempo " << int(c.tempo);
         gus_build_row_length_table(sound);
-        EXPECT_EQ(s.row_length_table[c.speed], c.gus) << "tempo " << int(c.tempo);
-        EXPECT_EQ(s.row_length_table[0], 0xFFFFFFFFu) << "speed 0 is never rebuilt";
+        EXPECT_EQ(s.timing.row_length_table[c.speed], c.gus) << "tempo " << int(c.tempo);
+        EXPECT_EQ(s.timing.row_length_table[0], 0xFFFFFFFFu) << "speed 0 is never rebuilt";
     }
 }
 
 TEST_F(Timing, TickIntervalUsesTheLow16BitsAndSpeedZeroDividesByOne) {
-    s.row_length = 1200;
-    s.speed = 0;
+    s.timing.row_length = 1200;
+    s.sequencer.speed = 0;
     EXPECT_EQ(compute_tick_interval(sound), 1200);
-    s.row_length = 0xFFFFFFFF;  // speed 0's row
+    s.timing.row_length = 0xFFFFFFFF;  // speed 0's row
     EXPECT_EQ(compute_tick_interval(sound), 0xFFFF);
-    s.row_length = 0x0001'0000 + 600;
-    s.speed = 3;
+    s.timing.row_length = 0x0001'0000 + 600;
+    s.sequencer.speed = 3;
     EXPECT_EQ(compute_tick_interval(sound), 200);
 }
 

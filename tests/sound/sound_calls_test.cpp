@@ -47,12 +47,12 @@ TEST_F(Calls, ShutdownLeavesTheStartValues) {
     ASSERT_EQ(s.current_row, 3);
     sound_shutdown(sound, 0);
 
-    EXPECT_EQ(s.speed, 6);
-    EXPECT_EQ(s.tempo, 125);
-    EXPECT_EQ(s.row_counter, 0u);
-    EXPECT_EQ(s.order_position, 0);
-    for (TickHandler handler : s.tick_handler) EXPECT_EQ(handler, tick_nothing);
-    for (uint32_t step : s.step) EXPECT_EQ(step, 0xFFFFFFFFu);
+    EXPECT_EQ(s.sequencer.speed, 6);
+    EXPECT_EQ(s.sequencer.tempo, 125);
+    EXPECT_EQ(s.sequencer.row_counter, 0u);
+    EXPECT_EQ(s.sequencer.order_position, 0);
+    for (TickHandler handler : s.sequencer.tick_handler) EXPECT_EQ(handler, tick_nothing);
+    for (const MixerChannel& channel : s.channels) EXPECT_EQ(channel.step, 0xFFFFFFFFu);
     for (const EffectRequest& r : s.effect_requests) EXPECT_EQ(r.command, 0);
     EXPECT_EQ(s.device_type, DEVICE_SILENT);
     EXPECT_EQ(s.current_row, 3) << "the published position keeps its last value";
@@ -77,20 +77,20 @@ TEST_F(Calls, ShutdownWithoutStartLeavesTimerAndVectorAlone) {
     EXPECT_FALSE(touches_timer(pc));
     EXPECT_EQ(pc.get_vector(8), FakePc::BIOS_TIMER);
     EXPECT_EQ(pc.freed_segments, (std::vector<uint16_t>{pattern_block}));
-    EXPECT_EQ(s.step[0], 0xFFFFFFFFu);
+    EXPECT_EQ(s.channels[0].step, 0xFFFFFFFFu);
 }
 
 TEST_F(Calls, NoDeviceStartsNothingAndShutdownOnlyResets) {
     FakePc machine;
     SoundContext fresh(machine);
-    fresh.state.speed = 3;
+    fresh.state.sequencer.speed = 3;
     sound_start(fresh, 0);
     EXPECT_TRUE(machine.accesses.empty());
     EXPECT_EQ(machine.get_vector(8), FakePc::BIOS_TIMER);
     sound_shutdown(fresh, 0);
     EXPECT_TRUE(machine.accesses.empty());
     EXPECT_TRUE(machine.freed_segments.empty());
-    EXPECT_EQ(fresh.state.speed, 6);
+    EXPECT_EQ(fresh.state.sequencer.speed, 6);
 }
 
 TEST_F(Calls, UltrasoundStartsItsOwnDriverAndFreesNothing) {
@@ -98,13 +98,13 @@ TEST_F(Calls, UltrasoundStartsItsOwnDriverAndFreesNothing) {
     SoundContext gus(machine);
     set_gus_ports(gus.state, 0x240);
     gus.state.device_type = DEVICE_GUS;
-    gus.state.sample_segment[1] = 0x3000;  // as if a block were recorded: never freed here
-    gus.state.sample_allocated[1] = 1;
+    gus.state.samples.segment[1] = 0x3000;  // as if a block were recorded: never freed here
+    gus.state.samples.allocated[1] = 1;
     sound_start(gus, 0);
     EXPECT_EQ(machine.get_vector(8), gus_handler_address(gus));
     sound_shutdown(gus, 0);
     EXPECT_EQ(machine.get_vector(8), FakePc::BIOS_TIMER);
-    EXPECT_EQ(gus.state.sample_allocated[1], 1);
+    EXPECT_EQ(gus.state.samples.allocated[1], 1);
     EXPECT_EQ(gus.state.device_type, DEVICE_GUS);
 }
 

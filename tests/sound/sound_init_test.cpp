@@ -37,7 +37,7 @@ TEST(SoundInit, SilentModeSkipsEveryFinder) {
     EXPECT_EQ(run.pc.console, readable(MSG_NO_STICK) + readable(MSG_SILENT));
     EXPECT_FALSE(run.pc.accesses.empty()) << "the joystick is still tested";
     EXPECT_TRUE(only_joystick_ports(run.pc));
-    const auto& buffer = run.sound.state.header_buffer;
+    const auto& buffer = run.sound.state.loader.header_buffer;
     EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0; }))
         << "the environment was not read";
 }

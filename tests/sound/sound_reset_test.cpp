@@ -27,32 +27,59 @@ void spoil(T& field) {
     }
 }
 
-// Spoils the named fields of `s`, and checks them against a fresh record after `check`.
+// Spoils the named fields of `s`, and checks them against a fresh record after `check`; the
+// CHANNEL forms do so in every mixer channel, the MUSIC forms in every music channel.
 #define SPOIL(field) spoil(s.field);
 #define EQUALS_START(field) EXPECT_EQ(s.field, fresh.field) << #field;
 #define KEPT(field) EXPECT_EQ(s.field, spoilt.field) << #field;
+#define SPOIL_CHANNEL(field) \
+    for (auto& channel : s.channels) spoil(channel.field);
+#define CHANNEL_EQUALS_START(field)                \
+    for (size_t c = 0; c < s.channels.size(); ++c) \
+        EXPECT_EQ(s.channels[c].field, fresh.channels[c].field) << #field << " of " << c;
+#define CHANNEL_KEPT(field)                        \
+    for (size_t c = 0; c < s.channels.size(); ++c) \
+        EXPECT_EQ(s.channels[c].field, spoilt.channels[c].field) << #field << " of " << c;
+#define SPOIL_MUSIC(field) \
+    for (auto& channel : s.music) spoil(channel.field);
+#define MUSIC_EQUALS_START(field)               \
+    for (size_t c = 0; c < s.music.size(); ++c) \
+        EXPECT_EQ(s.music[c].field, fresh.music[c].field) << #field << " of " << c;
+#define MUSIC_KEPT(field)                       \
+    for (size_t c = 0; c < s.music.size(); ++c) \
+        EXPECT_EQ(s.music[c].field, spoilt.music[c].field) << #field << " of " << c;
 
 // clang-format off
 #define RESET_FIELDS(X)                                                                        \
-    X(mixer_chain_countdown) X(gus_chain_countdown) X(sample_length) X(sample_loop_length)     \
-    X(sample_segment) X(sample_volume) X(position) X(fraction) X(output) X(instrument)         \
-    X(length) X(volume) X(step) X(note) X(tempo) X(speed) X(row_counter) X(order_position)     \
-    X(break_pending) X(break_row) X(break_order) X(jump_pending) X(jump_order) X(loop_pending) \
-    X(cut_point) X(delay_point) X(retrigger_point) X(delayed_instrument) X(vibrato_position)   \
-    X(vibrato_depth) X(vibrato_speed) X(vibrato_countdown) X(vibrato_base) X(porta_command)    \
-    X(tremolo_position) X(tremolo_depth) X(tremolo_speed) X(tremolo_countdown) X(fine_offset)  \
-    X(vibrato_offset) X(vibrato_interval) X(tremolo_interval) X(porta_target) X(loop_row)      \
-    X(loop_counter) X(vibrato_waveform) X(tremolo_waveform) X(gus_sample_start)                \
-    X(gus_sample_end) X(gus_loop_start) X(voice_start) X(voice_end) X(voice_loop_start)
+    X(mixer_chain_countdown) X(gus_chain_countdown) X(samples.length) X(samples.loop_length)   \
+    X(samples.segment) X(samples.volume) X(sequencer.tempo) X(sequencer.speed)                 \
+    X(sequencer.row_counter) X(sequencer.order_position) X(sequencer.break_pending)            \
+    X(sequencer.break_row) X(sequencer.break_order) X(sequencer.jump_pending)                  \
+    X(sequencer.jump_order) X(sequencer.loop_pending) X(sequencer.loop_row)                    \
+    X(sequencer.loop_counter) X(sequencer.vibrato_waveform) X(sequencer.tremolo_waveform)      \
+    X(gus_samples.start) X(gus_samples.end) X(gus_samples.loop_start)
+#define RESET_CHANNEL_FIELDS(X) \
+    X(position) X(fraction) X(output) X(instrument) X(length) X(volume) X(step)
+#define RESET_MUSIC_FIELDS(X)                                                                  \
+    X(note) X(moments.cut_point) X(moments.delay_point) X(moments.retrigger_point)             \
+    X(moments.delayed_instrument) X(vibrato.position) X(vibrato.depth) X(vibrato.speed)        \
+    X(vibrato.countdown) X(vibrato.base) X(vibrato.interval) X(porta.command) X(porta.target)  \
+    X(tremolo.position) X(tremolo.depth) X(tremolo.speed) X(tremolo.countdown)                 \
+    X(tremolo.interval) X(voice.fine_offset) X(voice.vibrato_offset) X(voice.start)            \
+    X(voice.end) X(voice.loop_start)
 
 #define KEPT_FIELDS(X)                                                                         \
-    X(sample_loop_start) X(sample_allocated) X(loop_start) X(loop_length) X(slide_countdown)   \
-    X(slide_rate) X(arpeggio_values) X(arpeggio_phase) X(arpeggio_end)                         \
-    X(arpeggio_tick_counter) X(tick_interval) X(device_type) X(sb_base_port) X(gus_base_port)  \
-    X(gus_memory_top) X(first_setup_done) X(messages_ready) X(joystick_state) X(joystick_axes) \
-    X(joystick_count) X(current_row) X(current_order) X(current_pattern) X(music_volume)       \
-    X(effect_volume) X(song_length) X(order_table) X(channel_count) X(pattern_data_size)       \
-    X(row_length) X(row_countdown) X(note_step_table)
+    X(samples.loop_start) X(samples.allocated) X(timing.tick_interval) X(device_type)          \
+    X(sb_base_port) X(gus_base_port) X(gus_memory_top) X(first_setup_done) X(messages_ready)   \
+    X(joystick_state) X(joystick_axes) X(joystick_count) X(current_row) X(current_order)       \
+    X(current_pattern) X(music_volume) X(effect_volume) X(song_length) X(order_table)          \
+    X(channel_count) X(pattern_data_size) X(timing.row_length) X(timing.row_countdown)         \
+    X(note_step_table)
+#define KEPT_CHANNEL_FIELDS(X) X(loop_start) X(loop_length)
+#define KEPT_MUSIC_FIELDS(X)                                                                   \
+    X(volume_slide.countdown) X(volume_slide.rate) X(pitch_slide.countdown)                    \
+    X(pitch_slide.rate) X(arpeggio.values) X(arpeggio.phase) X(arpeggio.end)                   \
+    X(arpeggio.tick_counter) X(voice_control)
 // clang-format on
 
 }  // namespace
@@ -63,15 +90,23 @@ TEST(SoundReset, SetsItsAreasToTheirStartValuesAndKeepsTheRest) {
     SoundState& s = sound.state;
     const SoundState fresh{};
     RESET_FIELDS(SPOIL)
+    RESET_CHANNEL_FIELDS(SPOIL_CHANNEL)
+    RESET_MUSIC_FIELDS(SPOIL_MUSIC)
     KEPT_FIELDS(SPOIL)
-    spoil(s.tick_handler);
+    KEPT_CHANNEL_FIELDS(SPOIL_CHANNEL)
+    KEPT_MUSIC_FIELDS(SPOIL_MUSIC)
+    spoil(s.sequencer.tick_handler);
     spoil(s.effect_requests);
     const SoundState spoilt = s;
 
     sound_reset(sound);
     RESET_FIELDS(EQUALS_START)
+    RESET_CHANNEL_FIELDS(CHANNEL_EQUALS_START)
+    RESET_MUSIC_FIELDS(MUSIC_EQUALS_START)
     KEPT_FIELDS(KEPT)
-    for (TickHandler handler : s.tick_handler) EXPECT_EQ(handler, tick_nothing);
+    KEPT_CHANNEL_FIELDS(CHANNEL_KEPT)
+    KEPT_MUSIC_FIELDS(MUSIC_KEPT)
+    for (TickHandler handler : s.sequencer.tick_handler) EXPECT_EQ(handler, tick_nothing);
     for (const EffectRequest& r : s.effect_requests) {
         EXPECT_EQ(r.sample, 0);
         EXPECT_EQ(r.note, 0);
@@ -90,7 +125,7 @@ TEST(SoundFreeMemory, GivesBackWhatTheLoaderTook) {
         sound_free_memory(sound);
         EXPECT_EQ(pc.freed_segments, pc.allocated_segments) << int(device);
         EXPECT_EQ(pc.freed_segments.size(), device == DEVICE_SB ? 4u : 1u);
-        for (uint16_t a : sound.state.sample_allocated) EXPECT_EQ(a, 0);
+        for (uint16_t a : sound.state.samples.allocated) EXPECT_EQ(a, 0);
     }
 }
 
@@ -101,9 +136,9 @@ TEST(SoundFreeMemory, WithoutMusicOnlySampleBlocksAreFreed) {
     s.music_enabled = 0;
     s.device_type = DEVICE_SILENT;
     s.pattern_segment = pc.dos_allocate(10).ax;
-    s.sample_allocated[33] = 1;  // an external sample
-    s.sample_segment[33] = pc.dos_allocate(10).ax;
+    s.samples.allocated[33] = 1;  // an external sample
+    s.samples.segment[33] = pc.dos_allocate(10).ax;
     sound_free_memory(sound);
-    EXPECT_EQ(s.sample_allocated[33], 0);
-    EXPECT_EQ(pc.freed_segments, (std::vector<uint16_t>{s.sample_segment[33]}));
+    EXPECT_EQ(s.samples.allocated[33], 0);
+    EXPECT_EQ(pc.freed_segments, (std::vector<uint16_t>{s.samples.segment[33]}));
 }

@@ -11,18 +11,18 @@ TEST(SoundState, StartValuesFollowTheirRules) {
     EXPECT_EQ(s.note_step_table[0], 126297u);
     EXPECT_EQ(s.note_step_table[47], 8363u);
     EXPECT_EQ(s.note_step_table[95], 522u);
-    EXPECT_EQ(s.row_time_base[5], 150'000u);
-    EXPECT_EQ(s.row_length_table[0], 0xFFFFFFFFu);
+    EXPECT_EQ(s.timing.row_time_base[5], 150'000u);
+    EXPECT_EQ(s.timing.row_length_table[0], 0xFFFFFFFFu);
     EXPECT_EQ(s.gus_volume_table[64], 0x1500);
     EXPECT_EQ(s.gus_volume_table[128], 0xEF40);
     EXPECT_EQ(s.gus_frequency_table[47], 206u);
-    EXPECT_EQ(s.step[11], 0xFFFFFFFFu);
-    EXPECT_EQ(s.loop_counter, 0xFFFF);
+    EXPECT_EQ(s.channels[11].step, 0xFFFFFFFFu);
+    EXPECT_EQ(s.sequencer.loop_counter, 0xFFFF);
     EXPECT_EQ(s.mixer_chain_countdown, 548);
     EXPECT_EQ(s.gus_chain_countdown, 17);
     EXPECT_STREQ(s.module_file_name.data(), "Fenwaldo.exe");
     EXPECT_STREQ(s.sample_file_name.data(), "NON.IFF");
-    EXPECT_EQ(s.vibrato_waveform, &sine_wave);
+    EXPECT_EQ(s.sequencer.vibrato_waveform, &sine_wave);
 }
 
 TEST(Waveforms, KeyEntries) {

@@ -57,8 +57,8 @@ uint16_t voice_register(SoundContext& sound, uint8_t voice, uint8_t reg) {
 std::optional<uint8_t> sounding_note(SoundContext& sound, Card card, uint8_t c) {
     const SoundState& s = sound.state;
     if (card == Card::SoundBlaster) {
-        const auto step = uint16_t(s.step[c]);
-        if (s.instrument[c] == 0 || step == STEP_SILENT) return std::nullopt;
+        const auto step = uint16_t(s.channels[c].step);
+        if (s.channels[c].instrument == 0 || step == STEP_SILENT) return std::nullopt;
         const auto& table = s.note_step_table;
         const auto found = std::find_if(table.begin(), table.end(),
                                         [&](uint32_t entry) { return uint16_t(entry) == step; });
@@ -162,24 +162,26 @@ SoloRender render_solo(const std::vector<uint8_t>& module, Card card, uint8_t ch
         if (load_result != LOAD_OK) return;
         sound_start(*sound, 0);
 
-        std::set<uint16_t> orders_played{s.order_position};
+        std::set<uint16_t> orders_played{s.sequencer.order_position};
         std::optional<SteadyPitch> stretch;
         uint16_t note_order = 0, note_row = 0;
         const double started_s = seconds(machine.now());
         double taken_s = started_s;
         while (seconds(machine.now()) - started_s < LONGEST_SONG_S) {
-            const bool row_read = s.row_countdown == 0;
+            const bool row_read = s.timing.row_countdown == 0;
             const uint32_t row_at = s.row_pointer;
-            const uint16_t order = s.order_position, row = uint16_t(s.row_counter);
+            const uint16_t order = s.sequencer.order_position,
+                           row = uint16_t(s.sequencer.row_counter);
             pc.idle();  // one timer interrupt
             const double now_s = seconds(machine.now());
             if (now_s - taken_s > 1) {  // the cards keep what nobody collects for a while only
                 take_sound(machine, card, render);
                 taken_s = now_s;
             }
-            if (row_read && s.order_position != order && orders_played.count(s.order_position))
+            if (row_read && s.sequencer.order_position != order &&
+                orders_played.count(s.sequencer.order_position))
                 break;  // the song would start over
-            if (row_read) orders_played.insert(s.order_position);
+            if (row_read) orders_played.insert(s.sequencer.order_position);
 
             const size_t cell = MODULE_HEADER_SIZE + row_at + CELL_SIZE * size_t(channel);
             const bool note_started =
@@ -189,7 +191,7 @@ SoloRender render_solo(const std::vector<uint8_t>& module, Card card, uint8_t ch
                 note_row = row;
             }
             const std::optional<uint8_t> note = sounding_note(*sound, card, channel);
-            const auto sample = uint8_t(s.instrument[channel]);
+            const auto sample = uint8_t(s.channels[channel].instrument);
             const bool same = stretch && note && !note_started && stretch->note == *note &&
                               stretch->sample == sample;
             if (same) continue;

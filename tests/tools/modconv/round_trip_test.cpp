@@ -59,9 +59,9 @@ TrackerModule song_with_flow_commands() {
 class RowRecorder {
   public:
     void before_interrupt(const SoundState& s, uint32_t interrupt) {
-        if (s.row_countdown != 0) return;
+        if (s.timing.row_countdown != 0) return;
         if (!rows_.empty()) rows_.back().interrupts = interrupt - rows_.back().interrupts;
-        rows_.push_back({s.order_position, s.row_counter, interrupt});
+        rows_.push_back({s.sequencer.order_position, s.sequencer.row_counter, interrupt});
     }
     std::vector<RowPlayed> finished_rows() {
         rows_.pop_back();  // its length is not known yet
