@@ -3,7 +3,7 @@
 #include "sound/drivers/effect_channels.h"
 #include "sound/drivers/gus_card.h"
 #include "sound/drivers/timer_hook.h"
-#include "sound/replay/gus_play_row.h"
+#include "sound/replay/play_row.h"
 #include "sound/replay/sequencer.h"
 #include "sound/replay/song_timing.h"
 

@@ -1,11 +1,12 @@
-// Row-time parameter handling that the software and GUS decoders share: everything here acts
-// alike on both paths. Each decoder adds its own pitch and voice writes and picks its own
-// tick handler. p is the parameter byte, x and y its high and low digits.
+// Row-time parameter handling of the effect decoder that acts alike on both paths, on the
+// state alone; the decoder adds the voice back end's calls and tick handler. p is the
+// parameter byte, x and y its high and low digits.
 #pragma once
 
 #include <cstdint>
 
 #include "sound/core/sound_context.h"
+#include "sound/replay/song_timing.h"
 
 constexpr uint16_t NO_LOOP_RUNNING = 0xFFFF;
 
@@ -35,7 +36,6 @@ void request_position_jump(SoundState& state, uint8_t parameter);
 // Command D: rows above 63 are ignored; the next order position wraps at song_length.
 void request_pattern_break(SoundState& state, uint8_t parameter);
 // Command F: speed for 0..31, tempo for 32 and above, rebuilding with the path's rule.
-using RowLengthBuilder = void (*)(SoundContext& sound);
 void set_speed_or_tempo(SoundContext& sound, uint8_t parameter, RowLengthBuilder build);
 
 // E4y and E7y: 0 sine, 1 triangle, 2 square, anything else keeps the choice; the channel's

@@ -1,172 +1,172 @@
 #include "sound/replay/effects.h"
 
+#include "format/effect_commands.h"
 #include "sound/replay/effect_parameters.h"
-#include "sound/replay/note_steps.h"
-#include "sound/replay/song_timing.h"
+#include "sound/replay/gus_voices.h"
+#include "sound/replay/mixer_voices.h"
 #include "sound/replay/tick_handlers.h"
 #include "sound/replay/tone_portamento.h"
 
 namespace {
 
-constexpr uint32_t STEP_LIMIT = 0x1FFFF;
-constexpr uint32_t LOWEST_STEP_AFTER_SLIDE = 80;
+constexpr int FINE_SLIDE_UNITS = 3;  // frequency units per step of E1y and E2y
 
 // The digits raise the pitch by that many semitones: a lower index is a higher note.
-void start_arpeggio(SoundState& s, uint16_t channel, uint8_t parameter) {
-    const uint16_t note = s.music[channel].note;
+template <typename Voices>
+void start_arpeggio(SoundState& s, uint16_t c, uint8_t p) {
+    const uint16_t note = s.music[c].note;
     const auto raised = [note](uint8_t semitones) {
         return uint16_t(note > semitones ? note - semitones : 0);
     };
-    s.music[channel].arpeggio.values = {software_note_step(s, note),
-                                        software_note_step(s, raised(high_digit(parameter))),
-                                        software_note_step(s, raised(low_digit(parameter)))};
-    start_arpeggio_timing(s, channel);
-    s.sequencer.tick_handler[channel] = tick_arpeggio;
+    s.music[c].arpeggio.values = {Voices::arpeggio_pitch(s, note),
+                                  Voices::arpeggio_pitch(s, raised(high_digit(p))),
+                                  Voices::arpeggio_pitch(s, raised(low_digit(p)))};
+    start_arpeggio_timing(s, c);
+    s.sequencer.tick_handler[c] = arpeggio_tick<Voices>;
 }
 
-// A step that climbs to 0xFFFF or beyond stays silent until the next note; one far beyond
-// keeps its old value.
-void portamento_up(SoundState& s, uint16_t channel, uint8_t parameter) {
-    const uint32_t raised = s.channels[channel].step + 8u * parameter;
-    if (raised < STEP_SILENT) {
-        s.channels[channel].step = raised;
-    } else if (raised <= STEP_LIMIT) {
-        s.channels[channel].step = STEP_SILENT;
-    }
-}
-
-void portamento_down(SoundState& s, uint16_t channel, uint8_t parameter) {
-    const uint32_t distance = 8u * parameter;
-    s.channels[channel].step = s.channels[channel].step < distance
-                                   ? LOWEST_STEP_AFTER_SLIDE
-                                   : s.channels[channel].step - distance;
-}
-
-// An offset past the sample, or past the end of its loop, silences the channel instead of
-// reading outside the sample.
-void sample_offset(SoundState& s, uint16_t channel, uint8_t parameter) {
-    const uint32_t offset = uint32_t(parameter) << 8;
-    const uint32_t loop_end =
-        uint32_t(s.channels[channel].loop_start) + s.channels[channel].loop_length;
-    if (offset > s.channels[channel].length ||
-        (s.channels[channel].loop_length != 0 && offset > loop_end)) {
-        s.channels[channel].instrument = 0;
+template <typename Voices>
+void portamento(SoundContext& sound, uint16_t c, uint8_t e, uint8_t p) {
+    const bool up = e == COMMAND_PORTAMENTO_UP;
+    if constexpr (Voices::rules.portamento_per_tick) {
+        SoundState& s = sound.state;
+        s.music[c].pitch_slide = {s.timing.tick_interval, int16_t(up ? p : -p)};
+        s.sequencer.tick_handler[c] = portamento_tick<Voices>;
     } else {
-        s.channels[channel].position = uint16_t(offset);
+        Voices::portamento(sound, c, up, p);
     }
 }
 
-// A target note past the table makes the whole command do nothing.
-void tone_porta_to_note(SoundState& s, uint16_t channel, uint8_t command, uint8_t parameter) {
-    const uint16_t note = uint16_t(command - FIRST_PORTA_TARGET_COMMAND);
-    if (note >= NOTE_STEPS) return;
-    s.music[channel].porta.target = software_note_step(s, note);
-    remember_porta_command(s, channel, command, parameter);
-    tone_porta_step(s, channel, porta_speed(s, channel, parameter));
+// A target note past the path's table makes the whole command do nothing.
+template <typename Voices>
+void tone_porta_to_note(SoundContext& sound, uint16_t c, uint8_t e, uint8_t p) {
+    SoundState& s = sound.state;
+    const uint16_t note = porta_target_note(e);
+    if (note >= Voices::rules.notes) return;
+    s.music[c].porta.target = Voices::note_pitch(s, note);
+    remember_porta_command(s, c, e, p);
+    tone_porta_toward_target<Voices>(sound, c, porta_speed(s, c, p));
 }
 
-void apply_extended_command(SoundState& s, uint16_t channel, uint8_t x, uint8_t y) {
+template <typename Voices>
+void apply_extended_command(SoundContext& sound, uint16_t c, uint8_t x, uint8_t y) {
+    SoundState& s = sound.state;
+    MusicChannel& music = s.music[c];
+    TickHandler& handler = s.sequencer.tick_handler[c];
     switch (x) {
-        case 4:
-            select_waveform(s.sequencer.vibrato_waveform, s.music[channel].vibrato.position, y);
+        case EXTENDED_FINE_SLIDE_UP:
+        case EXTENDED_FINE_SLIDE_DOWN:
+            if constexpr (Voices::rules.fine_slides) {
+                const int units = FINE_SLIDE_UNITS * y;
+                Voices::fine_slide(sound, c, x == EXTENDED_FINE_SLIDE_UP ? units : -units);
+            }
             break;
-        case 6:
+        case EXTENDED_VIBRATO_WAVEFORM:
+            select_waveform(s.sequencer.vibrato_waveform, music.vibrato.position, y);
+            break;
+        case EXTENDED_PATTERN_LOOP:
             pattern_loop(s, y);
             break;
-        case 7:
-            select_waveform(s.sequencer.tremolo_waveform, s.music[channel].tremolo.position, y);
+        case EXTENDED_TREMOLO_WAVEFORM:
+            select_waveform(s.sequencer.tremolo_waveform, music.tremolo.position, y);
             break;
-        case 9:
-            if (set_retrigger_point(s, channel, y))
-                s.sequencer.tick_handler[channel] = tick_retrigger;
+        case EXTENDED_RETRIGGER:
+            if (set_retrigger_point(s, c, y)) handler = retrigger_tick<Voices>;
             break;
-        case 10:
-            fine_volume_up(s, channel, y);
+        case EXTENDED_FINE_VOLUME_UP:
+            fine_volume_up(s, c, y);
+            Voices::set_volume(sound, c);
             break;
-        case 11:
-            fine_volume_down(s, channel, y);
+        case EXTENDED_FINE_VOLUME_DOWN:
+            fine_volume_down(s, c, y);
+            Voices::set_volume(sound, c);
             break;
-        case 12:
-            if (set_cut_point(s, channel, y)) s.sequencer.tick_handler[channel] = tick_note_cut;
+        case EXTENDED_NOTE_CUT:
+            if (set_cut_point(s, c, y)) handler = note_cut_tick<Voices>;
             break;
-        case 13:
+        case EXTENDED_NOTE_DELAY:
             // The note prepared by this row's cell stays silent until the delay point.
-            set_delay_point(s, channel, y);
-            s.music[channel].moments.delayed_instrument = s.channels[channel].instrument;
-            s.channels[channel].instrument = 0;
-            s.sequencer.tick_handler[channel] = tick_note_delay;
+            set_delay_point(s, c, y);
+            Voices::hold_note(sound, c);
+            handler = note_delay_tick<Voices>;
             break;
-        case 14:
+        case EXTENDED_PATTERN_DELAY:
             pattern_delay(s, y);
             break;
         default:
-            break;  // E0, E1, E2, E3, E5, E8 and EF do nothing on this path
+            break;  // E0, E3, E5, E8 and EF do nothing
     }
 }
 
 }  // namespace
 
-void apply_effect_command(SoundContext& sound, uint16_t channel, uint8_t command,
-                          uint8_t parameter) {
+template <typename Voices>
+void apply_effect(SoundContext& sound, uint16_t c, uint8_t e, uint8_t p) {
     SoundState& s = sound.state;
-    switch (command) {
-        case 0:
-            if (parameter != 0) start_arpeggio(s, channel, parameter);
+    TickHandler& handler = s.sequencer.tick_handler[c];
+    switch (e) {
+        case COMMAND_ARPEGGIO:
+            if (p != 0) start_arpeggio<Voices>(s, c, p);
             break;
-        case 1:
-            portamento_up(s, channel, parameter);
+        case COMMAND_PORTAMENTO_UP:
+        case COMMAND_PORTAMENTO_DOWN:
+            portamento<Voices>(sound, c, e, p);
             break;
-        case 2:
-            portamento_down(s, channel, parameter);
+        case COMMAND_VIBRATO:
+            set_vibrato_parameters(s, c, p);
+            Voices::start_vibrato(s, c);
+            handler = vibrato_tick<Voices>;
             break;
-        case 4:
-            set_vibrato_parameters(s, channel, parameter);
-            s.music[channel].vibrato.base = s.channels[channel].step;
-            s.sequencer.tick_handler[channel] = tick_vibrato;
+        case COMMAND_TONE_PORTA_VOLUME_SLIDE:
+            start_volume_slide(s, c, Voices::rules.tone_porta_slide_low_digit ? low_digit(p) : p);
+            handler = volume_down_tick<Voices>;
+            tone_porta_toward_target<Voices>(sound, c, remembered_porta_speed(s, c));
             break;
-        case 5:
-            start_volume_slide(s, channel, parameter);
-            s.sequencer.tick_handler[channel] = tick_volume_down;
-            tone_porta_step(s, channel, remembered_porta_speed(s, channel));
+        case COMMAND_VIBRATO_VOLUME_SLIDE:
+            start_volume_slide(s, c, low_digit(p));
+            handler = vibrato_volume_down_tick<Voices>;
             break;
-        case 6:
-            start_volume_slide(s, channel, low_digit(parameter));
-            s.sequencer.tick_handler[channel] = tick_vibrato_volume_down;
+        case COMMAND_TREMOLO:
+            set_tremolo_parameters(s, c, p);
+            handler = tremolo_tick<Voices>;
             break;
-        case 7:
-            set_tremolo_parameters(s, channel, parameter);
-            s.sequencer.tick_handler[channel] = tick_tremolo;
+        case COMMAND_SET_PAN:
+            Voices::set_pan(sound, c, high_digit(p));
             break;
-        case 9:
-            sample_offset(s, channel, parameter);
+        case COMMAND_SAMPLE_OFFSET:
+            Voices::sample_offset(sound, c, p);
             break;
-        case 10:
-            s.sequencer.tick_handler[channel] = start_volume_slide_command(s, channel, parameter)
-                                                    ? tick_volume_up
-                                                    : tick_volume_down;
+        case COMMAND_VOLUME_SLIDE:
+            handler = start_volume_slide_command(s, c, p) ? volume_up_tick<Voices>
+                                                          : volume_down_tick<Voices>;
             break;
-        case 11:
-            request_position_jump(s, parameter);
+        case COMMAND_POSITION_JUMP:
+            request_position_jump(s, p);
             break;
-        case 12:
-            if (parameter <= 64) s.channels[channel].volume = parameter;
+        case COMMAND_SET_VOLUME:
+            if (p <= MAX_VOLUME) {
+                s.channels[c].volume = p;
+                Voices::set_volume(sound, c);
+            }
             break;
-        case 13:
-            request_pattern_break(s, parameter);
+        case COMMAND_PATTERN_BREAK:
+            request_pattern_break(s, p);
             break;
-        case 14:
-            apply_extended_command(s, channel, high_digit(parameter), low_digit(parameter));
+        case COMMAND_EXTENDED:
+            apply_extended_command<Voices>(sound, c, high_digit(p), low_digit(p));
             break;
-        case 15:
-            set_speed_or_tempo(sound, parameter, build_row_length_table);
+        case COMMAND_SPEED_OR_TEMPO:
+            set_speed_or_tempo(sound, p, Voices::build_row_lengths);
             break;
-        case PORTA_CONTINUE_COMMAND:
-            tone_porta_step(s, channel, porta_speed(s, channel, parameter));
+        case COMMAND_PORTA_CONTINUE:
+            tone_porta_toward_target<Voices>(sound, c, porta_speed(s, c, p));
             break;
         default:
-            // 3, 8 and 16..19 do nothing; 20..254 name a target note.
-            if (command >= FIRST_PORTA_TARGET_COMMAND)
-                tone_porta_to_note(s, channel, command, parameter);
+            // 3 and 16..19 do nothing; 20..254 name a target note.
+            if (is_porta_target_command(e)) tone_porta_to_note<Voices>(sound, c, e, p);
             break;
     }
 }
+
+template void apply_effect<MixerVoices>(SoundContext&, uint16_t, uint8_t, uint8_t);
+template void apply_effect<GusVoices>(SoundContext&, uint16_t, uint8_t, uint8_t);

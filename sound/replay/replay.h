@@ -1,6 +1,5 @@
-// The replay engine as the output drivers see it: sequencer, timing tables, the software
-// row reader, effect commands and tick handlers. The GUS path reuses the shared pieces in
-// effect_parameters.h, tone_portamento.h and tick_pacing.h.
+// The replay engine as the output drivers see it: sequencer, timing tables, and the row
+// reader, effect commands and tick handlers of both paths.
 #pragma once
 
 #include "sound/replay/effects.h"

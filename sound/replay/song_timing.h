@@ -9,6 +9,7 @@
 // (25,000 x speed / tempo interrupts per row) and GUS rule (3,125 x speed / tempo).
 void build_row_length_table(SoundContext& sound);
 void gus_build_row_length_table(SoundContext& sound);
+using RowLengthBuilder = void (*)(SoundContext& sound);
 
 // Interrupts per tick for the current row_length and speed.
 uint16_t compute_tick_interval(const SoundContext& sound);

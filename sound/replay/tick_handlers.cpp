@@ -1,71 +1,89 @@
 #include "sound/replay/tick_handlers.h"
 
+#include "sound/replay/gus_voices.h"
+#include "sound/replay/mixer_voices.h"
 #include "sound/replay/tick_pacing.h"
 
-namespace {
-
-// The falling half of the wave bends the pitch twice as far as the rising half.
-int32_t vibrato_delta(int16_t wave, uint16_t depth) {
-    if (wave < 0) return -int32_t(uint32_t(-wave) * depth * 32 / 10'000);
-    return int32_t(uint32_t(wave) * depth * 16 / 10'000);
+template <typename Voices>
+void volume_up_tick(SoundContext& sound, uint16_t c) {
+    if (volume_slide_tick(sound.state, c, true)) Voices::set_volume(sound, c);
 }
 
-}  // namespace
-
-void tick_volume_up(SoundContext& sound, uint16_t channel) {
-    volume_slide_tick(sound.state, channel, true);
+template <typename Voices>
+void volume_down_tick(SoundContext& sound, uint16_t c) {
+    if (volume_slide_tick(sound.state, c, false)) Voices::set_volume(sound, c);
 }
 
-void tick_volume_down(SoundContext& sound, uint16_t channel) {
-    volume_slide_tick(sound.state, channel, false);
-}
-
-void tick_arpeggio(SoundContext& sound, uint16_t channel) {
+template <typename Voices>
+void arpeggio_tick(SoundContext& sound, uint16_t c) {
     SoundState& s = sound.state;
-    const int phase = arpeggio_tick(s, channel);
+    const int phase = arpeggio_phase_tick(s, c);
     if (phase != NO_ARPEGGIO_CHANGE)
-        s.channels[channel].step = s.music[channel].arpeggio.values[phase];
+        Voices::play_arpeggio(sound, c, s.music[c].arpeggio.values[size_t(phase)]);
 }
 
-// The vibrato accumulates onto the step and puts the base back for the row's last two
-// interrupts, so the next row starts from the note's own pitch.
-void tick_vibrato(SoundContext& sound, uint16_t channel) {
+// The last interrupts of the row give the note its own pitch back, so the next row starts
+// from it.
+template <typename Voices>
+void vibrato_tick(SoundContext& sound, uint16_t c) {
     SoundState& s = sound.state;
-    if (s.timing.row_countdown <= 1) {
-        s.channels[channel].step = s.music[channel].vibrato.base;
+    if (s.timing.row_countdown < Voices::rules.vibrato_rest_interrupts) {
+        Voices::vibrato_rest(sound, c);
         return;
     }
-    if (!vibrato_step_due(s, channel)) return;
-    const int32_t delta =
-        vibrato_delta(vibrato_wave_entry(s, channel), s.music[channel].vibrato.depth);
-    const uint32_t bent = s.channels[channel].step + uint32_t(delta);
-    if ((bent & 0x8000'0000u) == 0) s.channels[channel].step = bent;
+    if (vibrato_step_due(s, c)) Voices::vibrato_step(sound, c, vibrato_wave_entry(s, c));
 }
 
-void tick_vibrato_volume_down(SoundContext& sound, uint16_t channel) {
-    tick_vibrato(sound, channel);
-    if (sound.state.music[channel].vibrato.interval != VIBRATO_NEVER_SET)
-        tick_volume_down(sound, channel);
+template <typename Voices>
+void vibrato_volume_down_tick(SoundContext& sound, uint16_t c) {
+    vibrato_tick<Voices>(sound, c);
+    if (sound.state.music[c].vibrato.interval != VIBRATO_NEVER_SET)
+        volume_down_tick<Voices>(sound, c);
 }
 
-void tick_tremolo(SoundContext& sound, uint16_t channel) {
-    tremolo_tick(sound.state, channel);
+template <typename Voices>
+void tremolo_tick(SoundContext& sound, uint16_t c) {
+    if (tremolo_step(sound.state, c)) Voices::set_volume(sound, c);
 }
 
-void tick_note_cut(SoundContext& sound, uint16_t channel) {
-    SoundState& s = sound.state;
-    if (at_point(s, s.music[channel].moments.cut_point)) s.channels[channel].volume = 0;
+// The pitch moves once at the end of every tick, `speed` times in a full row.
+template <typename Voices>
+void portamento_tick(SoundContext& sound, uint16_t c) {
+    PitchSlide& slide = sound.state.music[c].pitch_slide;
+    if (--slide.countdown != 0) return;
+    slide.countdown = sound.state.timing.tick_interval;
+    Voices::slide_pitch(sound, c, slide.rate);
 }
 
-// Lets the note that the row prepared (position 0) start sounding.
-void tick_note_delay(SoundContext& sound, uint16_t channel) {
-    SoundState& s = sound.state;
-    if (at_point(s, s.music[channel].moments.delay_point))
-        s.channels[channel].instrument = s.music[channel].moments.delayed_instrument;
+template <typename Voices>
+void note_cut_tick(SoundContext& sound, uint16_t c) {
+    if (at_point(sound.state, sound.state.music[c].moments.cut_point)) Voices::cut_note(sound, c);
 }
 
-// Once in the row; the fraction is left as it is.
-void tick_retrigger(SoundContext& sound, uint16_t channel) {
-    SoundState& s = sound.state;
-    if (at_point(s, s.music[channel].moments.retrigger_point)) s.channels[channel].position = 0;
+// Lets the note that the row prepared start sounding.
+template <typename Voices>
+void note_delay_tick(SoundContext& sound, uint16_t c) {
+    if (at_point(sound.state, sound.state.music[c].moments.delay_point))
+        Voices::release_note(sound, c);
 }
+
+// Once in the row.
+template <typename Voices>
+void retrigger_tick(SoundContext& sound, uint16_t c) {
+    if (at_point(sound.state, sound.state.music[c].moments.retrigger_point))
+        Voices::retrigger(sound, c);
+}
+
+#define INSTANTIATE(Voices)                                                  \
+    template void volume_up_tick<Voices>(SoundContext&, uint16_t);           \
+    template void volume_down_tick<Voices>(SoundContext&, uint16_t);         \
+    template void arpeggio_tick<Voices>(SoundContext&, uint16_t);            \
+    template void vibrato_tick<Voices>(SoundContext&, uint16_t);             \
+    template void vibrato_volume_down_tick<Voices>(SoundContext&, uint16_t); \
+    template void tremolo_tick<Voices>(SoundContext&, uint16_t);             \
+    template void note_cut_tick<Voices>(SoundContext&, uint16_t);            \
+    template void note_delay_tick<Voices>(SoundContext&, uint16_t);          \
+    template void retrigger_tick<Voices>(SoundContext&, uint16_t);
+INSTANTIATE(MixerVoices)
+INSTANTIATE(GusVoices)
+template void portamento_tick<GusVoices>(SoundContext&, uint16_t);

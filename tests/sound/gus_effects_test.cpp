@@ -1,5 +1,5 @@
 // GUS effect commands and their tick handlers, seen on the card's voice registers.
-#include "sound/replay/gus_tick_handlers.h"
+#include "sound/replay/tick_handlers.h"
 #include "tests/sound/gus_replay_fixture.h"
 
 namespace {

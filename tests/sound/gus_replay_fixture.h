@@ -11,7 +11,7 @@
 
 #include "sound/core/detection.h"
 #include "sound/drivers/gus_card.h"
-#include "sound/replay/gus_play_row.h"
+#include "sound/replay/play_row.h"
 #include "sound/replay/replay.h"
 #include "tests/support/gf1_log.h"
 #include "tests/support/gf1_pc.h"

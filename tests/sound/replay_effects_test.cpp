@@ -108,7 +108,7 @@ TEST_F(Effects, TonePortamentoSlidesToTheTargetAndStops) {
          }) {
         s.channels[0].step = c.step;
         s.music[0].porta.target = c.target;
-        tone_porta_step(s, 0, c.speed);
+        tone_porta_step(sound, 0, c.speed);
         EXPECT_EQ(s.channels[0].step, c.expected) << c.name;
     }
 }
