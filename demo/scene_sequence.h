@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "demo/presentation.h"
-#include "sound/core/sound_state.h"
+#include "sound/state/sound_state.h"
 
 constexpr uint16_t GLOW_SCENE_END_ORDER = 2;
 constexpr uint16_t FLOOR_SCENE_END_ORDER = 4;

@@ -10,7 +10,7 @@
 #include "fuzz/scratch_folder.h"
 #include "platform/dos_arena.h"
 #include "platform/machine.h"
-#include "sound/core/sound_state.h"
+#include "sound/state/sound_state.h"
 
 struct FuzzDevice {
     uint8_t type;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "sound/drivers/gus_card.h"
-#include "sound/drivers/gus_voice.h"
+#include "sound/hardware/gus_card.h"
+#include "sound/hardware/gus_voice.h"
 #include "sound/replay/pattern_cell.h"
 #include "sound/replay/sequencer.h"
 

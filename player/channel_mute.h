@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "format/module_layout.h"
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 
 class ChannelMute {
   public:

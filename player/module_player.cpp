@@ -7,9 +7,9 @@
 
 #include "player/channel_mute.h"
 #include "sound/core/sound.h"
-#include "sound/drivers/gus_card.h"
-#include "sound/drivers/gus_voice.h"
 #include "sound/drivers/mixer.h"
+#include "sound/hardware/gus_card.h"
+#include "sound/hardware/gus_voice.h"
 
 namespace {
 

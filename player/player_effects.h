@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 
 constexpr uint16_t FIRST_EFFECT_SLOT = 32;
 constexpr uint16_t PLAYER_EFFECTS = 4;  // keys 1..4, request slots 0..3

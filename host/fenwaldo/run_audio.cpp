@@ -7,8 +7,8 @@
 #include "host/machine_audio.h"
 #include "platform/gf1.h"
 #include "platform/sound_blaster.h"
-#include "sound/drivers/gus_card.h"
 #include "sound/drivers/mixer.h"
+#include "sound/hardware/gus_card.h"
 
 namespace {
 

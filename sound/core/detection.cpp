@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "sound/core/messages.h"
-#include "sound/drivers/gus_card.h"
+#include "sound/hardware/gus_card.h"
+#include "sound/hardware/messages.h"
 
 constexpr int ENVIRONMENT_SCAN_BYTES = 256;
 constexpr uint16_t PSP_ENVIRONMENT = 0x2C;

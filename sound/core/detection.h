@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 
 // Looks for "ULTRASND=2x" (unless mode is INIT_NO_GUS), then "BLASTER=A2x" (unless mode is
 // INIT_NO_SB), anywhere in the first 256 bytes of the environment, spaces removed and

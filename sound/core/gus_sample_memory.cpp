@@ -1,6 +1,6 @@
 #include "sound/core/gus_sample_memory.h"
 
-#include "sound/drivers/gus_card.h"
+#include "sound/hardware/gus_card.h"
 
 uint32_t gus_sample_room(uint32_t length, uint32_t playable_end, uint16_t loop_length) {
     const bool guard_after_data = loop_length != 0 && length != 0 && playable_end == length;

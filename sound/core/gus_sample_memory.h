@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 
 // Card memory a sample of `length` bytes takes when it plays up to `playable_end` (its loop
 // end when `loop_length` is not 0): `length`, or one byte more for the guard of a loop that

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "sound/core/sound.h"
-#include "sound/drivers/gus_card.h"
+#include "sound/hardware/gus_card.h"
 #include "sound/replay/sequencer.h"
 
 constexpr uint32_t MAX_PARAGRAPHS = 0xFFFF;

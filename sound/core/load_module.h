@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 
 constexpr uint16_t PATTERN_READ_PIECE = 1024;  // 64 paragraphs
 

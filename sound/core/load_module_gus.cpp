@@ -3,7 +3,7 @@
 
 #include "sound/core/gus_sample_memory.h"
 #include "sound/core/load_module.h"
-#include "sound/drivers/gus_card.h"
+#include "sound/hardware/gus_card.h"
 
 void gus_upload_from_file(SoundContext& sound, uint16_t handle, uint32_t address, uint32_t count) {
     SoundState& s = sound.state;

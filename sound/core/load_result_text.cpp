@@ -1,6 +1,6 @@
 #include "sound/core/load_result_text.h"
 
-#include "sound/core/sound_state.h"
+#include "sound/state/sound_state.h"
 
 const char* load_result_text(uint16_t result) {
     switch (result) {

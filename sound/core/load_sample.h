@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 
 // Loads the sample whose header lies at `file_offset` into sample slot `slot` (0..63; a
 // larger number is taken modulo 64): on the Sound Blaster into a DOS block of its own, on the

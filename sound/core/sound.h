@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 
 // Chooses and prepares the output device; returns the DeviceType (never DEVICE_NONE).
 uint8_t sound_init(SoundContext& sound, uint16_t mode);

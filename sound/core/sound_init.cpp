@@ -1,8 +1,8 @@
 #include "sound/core/detection.h"
-#include "sound/core/joystick.h"
-#include "sound/core/messages.h"
 #include "sound/core/sound.h"
-#include "sound/drivers/gus_card.h"
+#include "sound/hardware/gus_card.h"
+#include "sound/hardware/joystick.h"
+#include "sound/hardware/messages.h"
 
 static void choose_silent_device(SoundContext& sound) {
     sound.state.device_type = DEVICE_SILENT;

@@ -1,6 +1,6 @@
 #include "sound/drivers/effect_channels.h"
 
-#include "sound/drivers/gus_voice.h"
+#include "sound/hardware/gus_voice.h"
 #include "sound/replay/note_steps.h"
 #include "sound/replay/play_row.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 
 constexpr uint16_t EFFECT_CHANNELS = 4;
 constexpr uint16_t FIRST_EFFECT_CHANNEL = 8;

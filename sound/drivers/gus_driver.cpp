@@ -1,8 +1,8 @@
 #include "sound/drivers/gus_driver.h"
 
 #include "sound/drivers/effect_channels.h"
-#include "sound/drivers/gus_card.h"
 #include "sound/drivers/timer_hook.h"
+#include "sound/hardware/gus_card.h"
 #include "sound/replay/play_row.h"
 #include "sound/replay/sequencer.h"
 #include "sound/replay/song_timing.h"

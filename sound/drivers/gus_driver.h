@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 
 constexpr uint16_t GUS_TIMER_DIVISOR = 954;
 constexpr uint16_t GUS_CHAIN_INTERVAL = 17;

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 
 constexpr uint16_t MIXER_TIMER_DIVISOR = 120;
 constexpr uint16_t MIXER_CHAIN_INTERVAL = 548;

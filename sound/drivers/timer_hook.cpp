@@ -1,6 +1,6 @@
 #include "sound/drivers/timer_hook.h"
 
-#include "sound/core/joystick.h"
+#include "sound/hardware/joystick.h"
 
 namespace {
 

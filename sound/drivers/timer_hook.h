@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 
 constexpr uint8_t TIMER_VECTOR = 8;
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "sound/core/sound_context.h"
 #include "sound/replay/song_timing.h"
+#include "sound/state/sound_context.h"
 
 constexpr uint16_t NO_LOOP_RUNNING = 0xFFFF;
 

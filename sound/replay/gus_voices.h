@@ -6,12 +6,19 @@
 #include <cstdint>
 #include <optional>
 
-#include "sound/core/sound_context.h"
-#include "sound/drivers/gus_card.h"
-#include "sound/drivers/gus_voice.h"
+#include "sound/hardware/gus_card.h"
+#include "sound/hardware/gus_voice.h"
 #include "sound/replay/pattern_cell.h"
+#include "sound/replay/sequencer.h"
 #include "sound/replay/song_timing.h"
 #include "sound/replay/voice_rules.h"
+#include "sound/state/sound_context.h"
+
+// Fetches the pattern row at row_pointer (channel_count x 4 bytes) from card memory, where the
+// pattern data starts at address 0, into gus_row_buffer.
+inline void gus_read_row(SoundContext& sound) {
+    gus_download(sound, sound.state.row_pointer, uint16_t(row_size(sound.state)));
+}
 
 struct GusVoices {
     static constexpr const VoiceRules& rules = GUS_RULES;

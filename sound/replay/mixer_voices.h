@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "sound/core/sound_context.h"
 #include "sound/replay/note_steps.h"
 #include "sound/replay/play_row.h"
 #include "sound/replay/song_timing.h"
 #include "sound/replay/voice_rules.h"
+#include "sound/state/sound_context.h"
 
 struct MixerVoices {
     static constexpr const VoiceRules& rules = MIXER_RULES;

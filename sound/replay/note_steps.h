@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 
 // Indexes below this are divided down to mixer steps by the conversion.
 constexpr uint16_t CONVERTED_NOTES = 60;

@@ -3,8 +3,8 @@
 // software path's reader, gus_play_row the UltraSound's (channel c plays on voice c).
 #pragma once
 
-#include "sound/core/sound_context.h"
 #include "sound/replay/pattern_cell.h"
+#include "sound/state/sound_context.h"
 
 struct MixerVoices;
 struct GusVoices;

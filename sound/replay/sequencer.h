@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 
 // The path's row reader: play_row on the software path, gus_play_row on the GUS.
 using RowReader = void (*)(SoundContext& sound);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 
 // Rebuild entries 1..31 of row_length_table for the current tempo: software rule
 // (25,000 x speed / tempo interrupts per row) and GUS rule (3,125 x speed / tempo).

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sound/core/sound_state.h"
+#include "sound/state/sound_state.h"
 
 // Volume slide: true on the interrupt the volume moved by one, which it does when the slide's
 // step came due and the volume could move (up to 64, down to 0).

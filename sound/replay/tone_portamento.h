@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 
 struct MixerVoices;
 struct GusVoices;

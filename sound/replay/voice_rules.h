@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "sound/core/sound_state.h"
+#include "sound/state/sound_state.h"
 
 struct VoiceRules {
     // Note indexes the path's pitch table covers. A cell's note at or beyond plays as no note

@@ -5,9 +5,9 @@
 
 #include "platform/game_port.h"
 #include "platform/machine.h"
-#include "sound/core/joystick.h"
-#include "sound/core/messages.h"
 #include "sound/core/sound.h"
+#include "sound/hardware/joystick.h"
+#include "sound/hardware/messages.h"
 #include "tests/support/readable_message.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "sound/core/messages.h"
 #include "sound/core/sound.h"
+#include "sound/hardware/messages.h"
 #include "tests/support/fake_gus_memory.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/readable_message.h"

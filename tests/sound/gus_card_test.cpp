@@ -1,11 +1,12 @@
 // The GF1 card access and voice primitives: their exact register sequences, and a round trip
 // through an emulated card.
-#include "sound/drivers/gus_card.h"
+#include "sound/hardware/gus_card.h"
 
 #include <gtest/gtest.h>
 
 #include "sound/core/detection.h"
-#include "sound/drivers/gus_voice.h"
+#include "sound/hardware/gus_voice.h"
+#include "sound/replay/gus_voices.h"
 #include "tests/support/gf1_log.h"
 #include "tests/support/gf1_pc.h"
 

@@ -6,7 +6,7 @@
 
 #include "sound/core/detection.h"
 #include "sound/drivers/effect_channels.h"
-#include "sound/drivers/gus_card.h"
+#include "sound/hardware/gus_card.h"
 #include "sound/replay/play_row.h"
 #include "sound/replay/song_timing.h"
 #include "tests/support/gf1_log.h"

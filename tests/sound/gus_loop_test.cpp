@@ -12,7 +12,7 @@
 
 #include "sound/core/detection.h"
 #include "sound/core/sound.h"
-#include "sound/drivers/gus_card.h"
+#include "sound/hardware/gus_card.h"
 #include "sound/replay/play_row.h"
 #include "tests/support/gf1_pc.h"
 #include "tests/support/module_builder.h"

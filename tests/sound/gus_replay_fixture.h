@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "sound/core/detection.h"
-#include "sound/drivers/gus_card.h"
+#include "sound/hardware/gus_card.h"
 #include "sound/replay/play_row.h"
 #include "sound/replay/replay.h"
 #include "tests/support/gf1_log.h"

@@ -1,10 +1,10 @@
-#include "sound/core/joystick.h"
+#include "sound/hardware/joystick.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "sound/core/messages.h"
+#include "sound/hardware/messages.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/readable_message.h"
 

@@ -1,4 +1,4 @@
-#include "sound/core/messages.h"
+#include "sound/hardware/messages.h"
 
 #include <gtest/gtest.h>
 

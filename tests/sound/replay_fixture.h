@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "sound/core/sound_context.h"
 #include "sound/replay/replay.h"
+#include "sound/state/sound_context.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/pattern_builder.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "sound/core/sound_context.h"
 #include "sound/replay/replay.h"
+#include "sound/state/sound_context.h"
 #include "tests/support/fake_pc.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 #include "tests/support/fake_pc.h"
 
 // Spot checks of start values that the tables' own rules give.

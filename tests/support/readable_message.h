@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sound/core/console_texts.h"
+#include "sound/state/console_texts.h"
 
 inline std::string readable(Message message) {
     std::string_view text = MESSAGE_TEXTS[message];

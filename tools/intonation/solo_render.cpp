@@ -12,8 +12,8 @@
 #include "platform/machine.h"
 #include "platform/sound_blaster.h"
 #include "sound/core/sound.h"
-#include "sound/drivers/gus_card.h"
 #include "sound/drivers/mixer.h"
+#include "sound/hardware/gus_card.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sound/core/sound_state.h"
+#include "sound/state/sound_state.h"
 
 namespace modconv {
 

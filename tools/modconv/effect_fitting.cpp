@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "sound/core/sound_state.h"
+#include "sound/state/sound_state.h"
 #include "tools/modconv/engine_row.h"
 #include "tools/modconv/tracker_row.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "sound/core/sound_state.h"
-#include "sound/replay/waveforms.h"
+#include "sound/state/sound_state.h"
+#include "sound/state/waveforms.h"
 
 namespace modconv {
 

@@ -23,9 +23,9 @@
 #include "host/sound_cards.h"
 #include "player/module_player.h"
 #include "sound/core/load_result_text.h"
-#include "sound/core/sound_state.h"
 #include "sound/drivers/gus_driver.h"
 #include "sound/drivers/mixer.h"
+#include "sound/state/sound_state.h"
 #include "web/src/page_front_end.h"
 
 EM_JS(void, page_position,

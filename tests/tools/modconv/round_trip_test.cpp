@@ -6,7 +6,7 @@
 
 #include "sound/core/detection.h"
 #include "sound/core/sound.h"
-#include "sound/drivers/gus_card.h"
+#include "sound/hardware/gus_card.h"
 #include "sound/replay/play_row.h"
 #include "sound/replay/replay.h"
 #include "tests/support/fake_pc.h"

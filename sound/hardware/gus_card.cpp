@@ -1,8 +1,6 @@
-#include "sound/drivers/gus_card.h"
+#include "sound/hardware/gus_card.h"
 
 #include <algorithm>
-
-#include "sound/replay/sequencer.h"
 
 void gus_select_voice(SoundContext& sound, uint8_t voice) {
     sound.pc.out(sound.state.gus_voice_select_port, voice);
@@ -125,8 +123,4 @@ void gus_copy_byte(SoundContext& sound, uint32_t from, uint32_t to) {
     uint8_t byte = 0;
     walk_card_memory(sound, from, 1, [&](uint16_t) { byte = sound.pc.in(port); });
     walk_card_memory(sound, to, 1, [&](uint16_t) { sound.pc.out(port, byte); });
-}
-
-void gus_read_row(SoundContext& sound) {
-    gus_download(sound, sound.state.row_pointer, uint16_t(row_size(sound.state)));
 }

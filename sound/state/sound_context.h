@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/pc.h"
-#include "sound/core/sound_state.h"
+#include "sound/state/sound_state.h"
 
 struct SoundContext {
     explicit SoundContext(Pc& machine) : pc(machine) {}

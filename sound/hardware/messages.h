@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "sound/core/console_texts.h"
-#include "sound/core/sound_context.h"
+#include "sound/state/console_texts.h"
+#include "sound/state/sound_context.h"
 
 constexpr std::array<uint32_t, 11> POWERS_OF_TEN = {
     1'000'000'000, 100'000'000, 10'000'000, 1'000'000, 100'000, 10'000, 1'000, 100, 10, 1, 0,

@@ -1,4 +1,4 @@
-#include "sound/core/messages.h"
+#include "sound/hardware/messages.h"
 
 void prepare_messages(SoundContext& sound) {
     SoundState& s = sound.state;

@@ -1,8 +1,8 @@
-#include "sound/drivers/gus_voice.h"
+#include "sound/hardware/gus_voice.h"
 
 #include <algorithm>
 
-#include "sound/drivers/gus_card.h"
+#include "sound/hardware/gus_card.h"
 
 namespace {
 

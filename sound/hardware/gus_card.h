@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 
 // GF1 registers the system uses (voice registers below 0x40, global ones above).
 enum GusRegister : uint8_t {
@@ -60,5 +60,3 @@ void gus_upload(SoundContext& sound, uint32_t address, uint16_t count);
 void gus_copy_byte(SoundContext& sound, uint32_t from, uint32_t to);
 // Copies `count` (1..32) bytes of card memory from `address` on into gus_row_buffer.
 void gus_download(SoundContext& sound, uint32_t address, uint16_t count);
-// Fetches the pattern row at row_pointer (channel_count x 4 bytes) into gus_row_buffer.
-void gus_read_row(SoundContext& sound);

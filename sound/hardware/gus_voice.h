@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 
 // Voice-control values.
 constexpr uint8_t GUS_PLAY_ONCE = 0;

@@ -11,8 +11,8 @@
 #include "format/module_layout.h"
 #include "format/sample_file.h"
 #include "platform/pc.h"
-#include "sound/core/console_texts.h"
-#include "sound/replay/waveforms.h"
+#include "sound/state/console_texts.h"
+#include "sound/state/waveforms.h"
 
 struct SoundContext;
 

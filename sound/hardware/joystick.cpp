@@ -1,6 +1,6 @@
-#include "sound/core/joystick.h"
+#include "sound/hardware/joystick.h"
 
-#include "sound/core/messages.h"
+#include "sound/hardware/messages.h"
 
 // Reads the game port until none of `mask`'s timer bits is set; false if they never all fall.
 static bool wait_for_timers(Pc& pc, uint8_t mask) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "sound/core/sound_context.h"
+#include "sound/state/sound_context.h"
 
 constexpr uint16_t GAME_PORT = 0x201;
 constexpr uint16_t GAME_PORT_BUTTONS = 0x204;  // an alias of 0x201; the buttons are read here

@@ -1,4 +1,4 @@
-#include "sound/replay/waveforms.h"
+#include "sound/state/waveforms.h"
 
 namespace {
 
