@@ -36,6 +36,10 @@ constexpr size_t FFV1_BUFFER_PER_PIXEL = 148;
 // Each picture in 2 x 2 slices, which an encoder codes on threads of its own when there are
 // more cores than slots (large pictures).
 constexpr int FFV1_SLICES = 4;
+// x264's bytes depend on its thread count (frame threads see different reference states), so
+// the count is fixed rather than the host's: the same video on any machine, and enough threads
+// for real time at scale 2 on a few cores.
+constexpr int H264_THREADS = 8;
 
 std::string av_error(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -220,7 +224,7 @@ class VideoEncoder final : public VideoWriter {
                          "convert the pictures"));
             }
         }
-        if (!lossless) video = open_video_encoder(codec, false, 0);  // as many as the host has
+        if (!lossless) video = open_video_encoder(codec, false, H264_THREADS);
         const AVCodecContext* coding = lossless ? slots[0].encoder.get() : video.get();
         video_time_base = coding->time_base;
         video_stream = made(avformat_new_stream(format, nullptr), "add the video stream");

@@ -167,8 +167,8 @@ TEST(Video, SharingFormatAndShapes) {
                 summary.seconds, 359200.0 / 25175000.0);
 }
 
-// The pictures are coded on several threads; neither they nor the muxers (no date, no random
-// identifier) may make two runs differ.
+// The pictures are coded on several threads; neither they, nor the cores the host gives (the
+// second run has one), nor the muxers (no date, no random identifier) may make two runs differ.
 TEST(Video, TheSameRunWritesTheSameBytes) {
     TemporaryFolder folder;
     for (const std::string& kind : {std::string("mkv"), std::string("mp4 --video-codec h264")}) {
@@ -177,9 +177,9 @@ TEST(Video, TheSameRunWritesTheSameBytes) {
             const auto video =
                 folder.path() / ("run" + std::to_string(run) + "." + kind.substr(0, 3));
             // Escape held: one frame of each scene, and more frames than pictures in flight.
-            const CommandRun made =
-                run_command(in_quotes(PROGRAM_FILE) + " --keys esc-down@0 --video " +
-                            in_quotes(video) + kind.substr(3) + " 2>&1");
+            const CommandRun made = run_command(
+                std::string(run == 1 ? "taskset -c 0 " : "") + in_quotes(PROGRAM_FILE) +
+                " --keys esc-down@0 --video " + in_quotes(video) + kind.substr(3) + " 2>&1");
             ASSERT_EQ(made.exit_code, 0) << made.output;
             written.push_back(read_bytes(video));
         }
