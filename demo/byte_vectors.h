@@ -18,7 +18,10 @@ typedef uint8_t Bytes32 __attribute__((vector_size(VECTOR_BYTES)));
 #if defined(__clang__)
     __builtin_memcpy_inline(to, from, VECTOR_BYTES);
 #else
-    std::memcpy(to, from, VECTOR_BYTES);
+    // Through a vector: GCC makes a 32-byte memcpy two 16-byte moves even where AVX2 is on.
+    Bytes32 bytes;
+    std::memcpy(&bytes, from, sizeof bytes);
+    std::memcpy(to, &bytes, sizeof bytes);
 #endif
 }
 
