@@ -138,6 +138,57 @@ const char* family_name(Family f) {
     }
 }
 
+// The candidate of least cost, the first of equals. A run of one command with consecutive
+// parameters is searched coarse to fine: its cost rises away from the best rate, depth or
+// volume, so steps of 16, then 4 around the best, then 1 find it with an eighth of the trials.
+template <typename Cost>
+Candidate best_candidate(const std::vector<Candidate>& list, Cost cost_of) {
+    constexpr size_t LONG_RUN = 48;
+    Candidate best{};
+    double best_cost = 1e300;
+    auto consider = [&](const Candidate& k, double cost) {
+        if (cost < best_cost - 1e-9) {
+            best_cost = cost;
+            best = k;
+        }
+    };
+    for (size_t i = 0; i < list.size();) {
+        size_t end = i + 1;
+        while (end < list.size() && list[end].command == list[i].command &&
+               list[end].parameter == list[end - 1].parameter + 1)
+            ++end;
+        if (end - i < LONG_RUN) {
+            for (; i < end; ++i) consider(list[i], cost_of(list[i]));
+            continue;
+        }
+        // Within the run, parameters from `first` to `last`; costs kept so none is tried twice.
+        const int first = list[i].parameter, last = list[end - 1].parameter;
+        std::vector<double> known(size_t(last - first + 1), -1);
+        auto cost_at = [&](int q) {
+            double& c = known[size_t(q - first)];
+            if (c < 0) c = cost_of(Candidate{list[i].command, uint8_t(q)});
+            return c;
+        };
+        int centre = first;
+        int from = first, to = last;
+        for (const int step : {16, 4, 1}) {
+            double run_best = 1e300;
+            for (int q = from;; q = std::min(q + step, to)) {
+                if (const double c = cost_at(q); c < run_best - 1e-9) {
+                    run_best = c;
+                    centre = q;
+                }
+                if (q == to) break;
+            }
+            from = std::max(first, centre - step);
+            to = std::min(last, centre + step);
+        }
+        consider(Candidate{list[i].command, uint8_t(centre)}, cost_at(centre));
+        i = end;
+    }
+    return best;
+}
+
 // `target_needed`: whether a later cell relies on the tone portamento target this cell sets;
 // `target_note`: the note nearest to the tracker's target on the card (NO_TARGET if none).
 std::vector<Candidate> candidates(Card card, const PatternCell& c, Family f,
@@ -324,6 +375,7 @@ void fit_effects(const TrackerModule& in, std::span<const TrackerSample> written
     std::vector<WorstCell> worst;
     uint32_t lone_volumes = 0, lone_unwritten = 0, pans = 0;
     uint64_t trials = 0;
+    Course trial_course;  // one for all trials, so that they allocate nothing
     bool out_of_time = false;
     const bool place_stereo = card == Card::Gus && options.stereo_separation > 0;
 
@@ -372,10 +424,9 @@ void fit_effects(const TrackerModule& in, std::span<const TrackerSample> written
                 auto try_cell = [&](const PatternCell& trial, Miss* miss) {
                     EngineChannel ch = engine[c];
                     EngineSong s = song;
-                    const Course course =
-                        play_engine_row(clock, interrupts, ch, s, trial, sample_volumes, moments);
-                    const uint8_t instrument = ch.instrument;
-                    return distance(course, target, factor_of(instrument), miss);
+                    play_engine_row(clock, interrupts, ch, s, trial, sample_volumes, moments,
+                                    trial_course);
+                    return distance(trial_course, target, factor_of(ch.instrument), miss);
                 };
                 const Family family = family_of(cell);
                 const bool free = cell.command == 0 && cell.parameter == 0;
@@ -393,26 +444,23 @@ void fit_effects(const TrackerModule& in, std::span<const TrackerSample> written
                                       card_note_nearest(tracker[c].porta_target,
                                                         factor_of(engine[c].instrument)));
                 }
-                trials += uint64_t(interrupts) * list.size();
                 if (trials > TRIAL_BUDGET) {
                     search = false;
                     list.clear();
                     out_of_time = true;
                 }
                 if (first_visit && (family != Family::None || free)) {
-                    PatternCell best = cell;
-                    double best_cost = search && !list.empty() ? 1e300 : 0;
-                    for (const Candidate& k : list) {
-                        PatternCell trial = cell;
-                        trial.command = k.command;
-                        trial.parameter = k.parameter;
-                        const double cost = try_cell(trial, nullptr);
-                        if (cost < best_cost - 1e-9) {
-                            best_cost = cost;
-                            best = trial;
-                        }
+                    if (!list.empty()) {
+                        const Candidate chosen = best_candidate(list, [&](const Candidate& k) {
+                            PatternCell trial = cell;
+                            trial.command = k.command;
+                            trial.parameter = k.parameter;
+                            trials += interrupts;
+                            return try_cell(trial, nullptr);
+                        });
+                        cell.command = chosen.command;
+                        cell.parameter = chosen.parameter;
                     }
-                    cell = best;
                     if (free && cell.command == SET_VOLUME && t.instrument != 0 && t.period == 0)
                         ++lone_volumes;
                     if (free && cell.command == 0 && cell.note != EngineChannel::NO_NOTE_INDEX &&

@@ -259,6 +259,58 @@ struct RowPlayer {
                          : std::min<int>(ch.volume + change, MAX_VOLUME));
     }
 
+    // How many of the next interrupts only count down, `row_countdown` being the value the
+    // first of them sees; `skip` then plays that many at once.
+    static constexpr uint32_t FOREVER = 0xFFFFFFFF;
+
+    uint32_t quiet_volume() const {
+        if (slide_countdown < 0 || slide_countdown > 0x7FFF || slide_rate < 0) return 0;
+        return slide_rate == 0 ? FOREVER : uint32_t(slide_countdown / slide_rate);
+    }
+
+    static uint32_t quiet_countdown(uint16_t countdown) {
+        return countdown == 0 ? 0 : countdown - 1u;
+    }
+
+    uint32_t quiet_vibrato(uint32_t row_countdown) const {
+        // The last interrupt (the last two on the Sound Blaster) put the pitch back.
+        const uint32_t before_end =
+            gus ? row_countdown : (row_countdown == 0 ? 0 : row_countdown - 1);
+        return std::min(before_end, quiet_countdown(ch.vibrato_countdown));
+    }
+
+    uint32_t quiet(uint32_t row_countdown) const {
+        switch (handler) {
+            case Handler::None:
+                return FOREVER;
+            case Handler::Porta:
+                return slide_countdown > 0 ? uint32_t(slide_countdown - 1) : 0;
+            case Handler::VolumeUp:
+            case Handler::VolumeDown:
+                return quiet_volume();
+            case Handler::Vibrato:
+                return quiet_vibrato(row_countdown);
+            case Handler::VibratoVolumeDown:
+                return ch.vibrato_interval == 0xFFFF
+                           ? quiet_vibrato(row_countdown)
+                           : std::min(quiet_vibrato(row_countdown), quiet_volume());
+            case Handler::Tremolo:
+                return quiet_countdown(ch.tremolo_countdown);
+        }
+        return 0;
+    }
+
+    void skip(uint32_t n) {
+        const bool volume =
+            handler == Handler::VolumeUp || handler == Handler::VolumeDown ||
+            (handler == Handler::VibratoVolumeDown && ch.vibrato_interval != 0xFFFF);
+        if (handler == Handler::Porta) slide_countdown -= int(n);
+        if (volume) slide_countdown -= int(n) * slide_rate;
+        if (handler == Handler::Vibrato || handler == Handler::VibratoVolumeDown)
+            ch.vibrato_countdown = uint16_t(ch.vibrato_countdown - n);
+        if (handler == Handler::Tremolo) ch.tremolo_countdown = uint16_t(ch.tremolo_countdown - n);
+    }
+
     void interrupt(uint32_t row_countdown) {
         switch (handler) {
             case Handler::None:
@@ -309,22 +361,43 @@ struct RowPlayer {
 Course play_engine_row(const CardClock& clock, uint32_t interrupts, EngineChannel& channel,
                        EngineSong& song, const PatternCell& cell,
                        std::span<const uint8_t> sample_volumes, std::span<const uint32_t> moments) {
+    Course course;
+    play_engine_row(clock, interrupts, channel, song, cell, sample_volumes, moments, course);
+    return course;
+}
+
+void play_engine_row(const CardClock& clock, uint32_t interrupts, EngineChannel& channel,
+                     EngineSong& song, const PatternCell& cell,
+                     std::span<const uint8_t> sample_volumes, std::span<const uint32_t> moments,
+                     Course& course) {
     RowPlayer player{clock, channel, song};
     player.row_time(cell, sample_volumes);
-    Course course;
+    course.hz.clear();
+    course.volume.clear();
     course.hz.reserve(moments.size());
     course.volume.reserve(moments.size());
     uint32_t done = 0;
-    const bool idle = player.handler == Handler::None;  // nothing changes within the row
+    // Plays up to interrupt `until`, the stretches where handlers only count down at once.
+    auto play_to = [&](uint32_t until) {
+        until = std::min(until, interrupts);
+        while (done < until) {
+            const uint32_t row_countdown = interrupts - 1 - done;
+            const uint32_t quiet = std::min(player.quiet(row_countdown), until - done);
+            if (quiet != 0) {
+                player.skip(quiet);
+                done += quiet;
+            } else {
+                player.interrupt(row_countdown);
+                ++done;
+            }
+        }
+    };
     for (const uint32_t moment : moments) {
-        if (idle) done = std::min(moment, interrupts);
-        for (; done < moment && done < interrupts; ++done) player.interrupt(interrupts - 1 - done);
+        play_to(moment);
         course.hz.push_back(player.hz());
         course.volume.push_back(player.ch.audible);
     }
-    if (idle) done = interrupts;
-    for (; done < interrupts; ++done) player.interrupt(interrupts - 1 - done);
-    return course;
+    play_to(interrupts);
 }
 
 }  // namespace modconv

@@ -50,5 +50,10 @@ struct Course {
 Course play_engine_row(const CardClock& clock, uint32_t interrupts, EngineChannel& channel,
                        EngineSong& song, const PatternCell& cell,
                        std::span<const uint8_t> sample_volumes, std::span<const uint32_t> moments);
+// The same into `course`, whose storage is used again.
+void play_engine_row(const CardClock& clock, uint32_t interrupts, EngineChannel& channel,
+                     EngineSong& song, const PatternCell& cell,
+                     std::span<const uint8_t> sample_volumes, std::span<const uint32_t> moments,
+                     Course& course);
 
 }  // namespace modconv

@@ -100,6 +100,8 @@ TrackerCourse play_tracker_row(int ticks, TrackerChannel& ch, const TrackerCell&
     }
 
     TrackerCourse course;
+    course.hz.reserve(size_t(std::max(ticks, 0)) + 2);
+    course.volume.reserve(size_t(std::max(ticks, 0)) + 2);
     auto record = [&](int period, int volume) {
         course.hz.push_back(ch.sample != 0 ? period_hz(period) : 0);
         course.volume.push_back(ch.sample != 0 ? volume : 0);
