@@ -44,11 +44,11 @@ void gus_path(benchmark::State& state) {
             for (int n = 1; machine.now() < end; ++n) {
                 pc.idle();
                 if (n % COLLECT_EVERY != 0) continue;
-                for (const Gf1Audio& block : card.collect()) frames += block.frames();
+                for (const SoundBlock& block : card.collect()) frames += block.frames();
             }
             gus_remove(sound, 0);
         });
-        for (const Gf1Audio& block : card.collect()) frames += block.frames();
+        for (const SoundBlock& block : card.collect()) frames += block.frames();
         virtual_seconds += double(MUSIC_TIME) / double(TIME_UNITS_PER_SECOND);
     }
     state.counters["virtual_s_per_s"] =

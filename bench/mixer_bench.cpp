@@ -71,7 +71,8 @@ void idle_and_collect(SoundContext& sound, Machine& machine) {
     for (uint64_t i = 0; i < INTERRUPTS; ++i) {
         sound.pc.idle();
         if (i % COLLECT_EVERY == 0)
-            checksum += machine.sound_blaster()->take_output().samples.size();
+            for (const SoundBlock& block : machine.sound_blaster()->collect())
+                checksum += block.samples.size();
     }
     benchmark::DoNotOptimize(checksum);
 }

@@ -37,22 +37,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t piece = 1 + data[3];
     const std::span<const uint8_t> samples(data + 4, size - 4);
     const std::filesystem::path target = folder.path() / (flac ? "out.flac" : "out.wav");
-    const AudioFormat format{rate_hz, dac ? 1 : 2, dac ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_16};
+    const SoundFormat format{{rate_hz, 1}, dac ? 1 : 2, dac ? 8 : 16};
 
     std::vector<int16_t> words(samples.size() / 4 * 2);  // whole stereo frames
     for (size_t i = 0; i < words.size(); ++i)
         words[i] = int16_t(samples[2 * i] | samples[2 * i + 1] << 8);
+    std::vector<int16_t> levels(samples.size());  // the DAC's bytes as its blocks hold them
+    std::transform(samples.begin(), samples.end(), levels.begin(), dac_level);
+    const std::vector<int16_t>& written_samples = dac ? levels : words;
     try {
         AudioFile file(target, format);
-        if (dac) {
-            for (size_t at = 0; at < samples.size(); at += piece)
-                file.write_bytes(samples.subspan(at, std::min(piece, samples.size() - at)));
-        } else {
-            const size_t step = 2 * piece;
-            for (size_t at = 0; at < words.size(); at += step) {
-                file.write_interleaved(
-                    std::span<const int16_t>(words).subspan(at, std::min(step, words.size() - at)));
-            }
+        const size_t step = size_t(format.channels) * piece;
+        for (size_t at = 0; at < written_samples.size(); at += step) {
+            const auto first = written_samples.begin() + long(at);
+            const size_t count = std::min(step, written_samples.size() - at);
+            file.write(SoundBlock{0, format, std::vector<int16_t>(first, first + long(count))});
         }
         if (finished) file.finish();
     } catch (const std::runtime_error&) {

@@ -35,6 +35,17 @@ void put_le(std::array<uint8_t, 44>& header, size_t at, uint32_t value, int byte
     for (int i = 0; i < bytes; ++i) header[at + size_t(i)] = uint8_t(value >> (8 * i));
 }
 
+struct AudioFormat {
+    int rate_hz = 0;
+    int channels = 0;
+    int encoding = SF_FORMAT_PCM_16;  // one of sndfile's SF_FORMAT_PCM_*
+};
+
+AudioFormat file_format(const SoundFormat& stream) {
+    return {int(stream.rate.whole_hz()), stream.channels,
+            stream.bits == 8 ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_16};
+}
+
 // The canonical 44-byte header of a PCM WAV file (the RIFF, "fmt " and "data" chunks of the
 // RIFF WAVE format), its two sizes set to 0xFFFFFFFF for "unknown".
 std::array<uint8_t, 44> stream_header(const AudioFormat& format) {
@@ -71,8 +82,9 @@ std::optional<AudioContainer> audio_container(const std::filesystem::path& targe
     return std::nullopt;
 }
 
-AudioFile::AudioFile(const std::filesystem::path& path, const AudioFormat& format)
-    : target_(path), channels_(format.channels) {
+AudioFile::AudioFile(const std::filesystem::path& path, const SoundFormat& stream)
+    : target_(path), format_(stream), channels_(stream.channels), eight_bits_(stream.bits == 8) {
+    const AudioFormat format = file_format(stream);
     const std::optional<AudioContainer> container = audio_container(path);
     if (!container) {
         throw std::runtime_error("cannot write " + path.string() + ": not a kind of audio file " +
@@ -131,20 +143,21 @@ void AudioFile::write_interleaved(std::span<const int16_t> samples) {
                   frames);
 }
 
-void AudioFile::write_bytes(std::span<const uint8_t> bytes) {
-    if (bytes.empty()) return;
+void AudioFile::write(const SoundBlock& block) {
+    if (block.format != format_) {
+        throw std::invalid_argument("cannot write " + target_.string() +
+                                    ": a block of another rate or form than the file's");
+    }
+    // FLAC and Vorbis take 8-bit samples as the 16-bit levels they are.
+    if (!eight_bits_ || !raw_bytes_) return write_interleaved(block.samples);
+    if (block.samples.empty()) return;
+    bytes_.resize(block.samples.size());
+    std::transform(block.samples.begin(), block.samples.end(), bytes_.begin(), dac_value);
     if (stream_ != nullptr) {
-        write_stream(bytes.data(), bytes.size());
+        write_stream(bytes_.data(), bytes_.size());
         return;
     }
-    if (raw_bytes_) {
-        write_raw(bytes.data(), bytes.size());
-        return;
-    }
-    converted_.resize(bytes.size());
-    std::transform(bytes.begin(), bytes.end(), converted_.begin(),
-                   [](uint8_t v) { return int16_t((int(v) - 0x80) * 256); });
-    write_interleaved(converted_);
+    write_raw(bytes_.data(), bytes_.size());
 }
 
 void AudioFile::write_raw(const void* data, size_t bytes) {

@@ -1,8 +1,9 @@
-// The audio files front ends write: a card's stream as it arrives, in the card's own form
-// (16-bit stereo, or unsigned 8-bit mono from the Sound Blaster's DAC).
+// The audio files front ends write: a card's stream as it arrives, in the form the stream
+// says it has (platform/sound_block.h): 16-bit stereo from the GF1, unsigned 8-bit mono from
+// the Sound Blaster's DAC, at the stream's rate in whole hertz (the DAC's 9,943.18 as 9,943).
 //
-//     AudioFile wav("out.wav", {41160, 2, SF_FORMAT_PCM_16});
-//     wav.write(frames);       // as often as audio arrives
+//     AudioFile wav("out.wav", Gf1::format(15));
+//     wav.write(block);        // as often as audio arrives, blocks of that form
 //     wav.finish();            // only now does out.wav appear
 //
 // The kind of file goes by the target's extension (audio_container): ".flac" FLAC, ".ogg" Ogg
@@ -28,13 +29,8 @@
 #include <vector>
 
 #include "host/audio_source.h"
+#include "platform/sound_block.h"
 #include "tools/cli/output_file.h"
-
-struct AudioFormat {
-    int rate_hz = 0;  // whole samples a second (the DAC's 9,943.18 is stored as 9,943)
-    int channels = 0;
-    int encoding = SF_FORMAT_PCM_16;  // one of sndfile's SF_FORMAT_PCM_*
-};
 
 enum class AudioContainer { Wav, Flac, Ogg, WavStream };
 
@@ -47,23 +43,24 @@ constexpr const char* AUDIO_CONTAINERS_HELP = ".wav, .flac, .ogg, or - for stand
 class AudioFile {
   public:
     // Throws std::runtime_error naming the file when it cannot be created or its extension
-    // names no container audio_container knows.
-    AudioFile(const std::filesystem::path& path, const AudioFormat& format);
+    // names no container audio_container knows. The samples are 16-bit or, for 8 bits, the
+    // WAV format's own unsigned 8-bit encoding (0x80 the silence; signed 8-bit in FLAC).
+    AudioFile(const std::filesystem::path& path, const SoundFormat& format);
     ~AudioFile();
     AudioFile(const AudioFile&) = delete;
     AudioFile& operator=(const AudioFile&) = delete;
 
     // Each throws std::runtime_error when the samples cannot be written.
     void write(std::span<const StereoFrame> frames);  // 16-bit stereo files
-    // Samples of all channels in turn, 16-bit: a card's stream as it is, without a copy.
-    void write_interleaved(std::span<const int16_t> samples);
-    // Unsigned 8-bit samples, 0x80 the silence (the WAV format's own 8-bit encoding).
-    void write_bytes(std::span<const uint8_t> bytes);
+    // A block of the file's form, as it is; throws std::invalid_argument for one of another.
+    void write(const SoundBlock& block);
 
     // Completes the file and puts it in place. Throws std::runtime_error when it cannot.
     void finish();
 
   private:
+    // Samples of all channels in turn, 16-bit levels.
+    void write_interleaved(std::span<const int16_t> samples);
     void check_written(sf_count_t written, sf_count_t wanted);
     void write_stream(const void* data, size_t bytes);
     // WAV: the bytes as they stand in the file, gathered into `pending_`.
@@ -74,8 +71,10 @@ class AudioFile {
     std::optional<OutputFile> output_;  // none for the stream
     SNDFILE* file_ = nullptr;
     std::FILE* stream_ = nullptr;
+    SoundFormat format_;
     int channels_ = 0;
-    bool raw_bytes_ = false;          // samples go into the file as they are (WAV)
-    std::vector<uint8_t> pending_;    // WAV bytes not yet written, whole frames
-    std::vector<int16_t> converted_;  // 8-bit samples widened for FLAC and Vorbis
+    bool eight_bits_ = false;
+    bool raw_bytes_ = false;        // samples go into the file as they are (WAV)
+    std::vector<uint8_t> pending_;  // WAV bytes not yet written, whole frames
+    std::vector<uint8_t> bytes_;    // 8-bit samples as the DAC's bytes, for the raw writes
 };

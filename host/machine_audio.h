@@ -1,22 +1,25 @@
-// Audio sources (audio_source.h) for the machine's sound cards: 16-bit stereo from the Sound
-// Blaster's 8-bit DAC and from the GF1's output, at the rates they were made at.
+// Sound from the machine's cards for a runner: their sound blocks (platform/sound_block.h)
+// turned into 16-bit stereo frames at the rates they were made at.
 #pragma once
+
+#include <functional>
+#include <vector>
 
 #include "host/audio_source.h"
 #include "platform/machine.h"
+#include "platform/sound_block.h"
 
-struct Gf1Audio;
+// The block's samples appended to `out` as frames: a mono block's on both channels. The one
+// place where a card's samples become frames.
+void append_frames(const SoundBlock& block, std::vector<StereoFrame>& out);
 
-// A DAC value (unsigned 8-bit, 0x80 the silence) centred and scaled to 16 bits on both channels.
-constexpr StereoFrame dac_frame(uint8_t sample) {
-    const auto level = int16_t((int(sample) - 0x80) * 256);
-    return {level, level};
-}
-// The GF1's interleaved left and right samples, appended to `out` as frames.
-void append_frames(const Gf1Audio& audio, std::vector<StereoFrame>& out);
+// What the playing card made since the last call: the GF1's output when it is fitted (the
+// host plays one card at a time, and the sound system takes the UltraSound when it has both),
+// else the Sound Blaster's DAC; null when neither card is fitted.
+using CardOutput = std::function<std::vector<SoundBlock>()>;
+CardOutput playing_card_output(Machine& machine);
 
-// The card the machine has fitted: the GF1 when both are (the host plays one card at a time),
-// nothing when neither is. The GF1's output comes as one batch a stretch at one voice count,
-// at 617,400 / voices; the DAC's as one batch a run of samples, as dac_frame makes them, at
-// the run's timer rate.
+// The playing card's blocks as batches, one a block at the block's own rate; a block of one
+// sample with no rate of its own (the DAC's first since power-on) goes at the rate of the
+// block before it. Null when no card is fitted.
 AudioSource machine_audio(Machine& machine);

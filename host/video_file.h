@@ -25,6 +25,7 @@
 #include "host/audio_source.h"
 #include "host/video_picture.h"
 #include "platform/frame.h"
+#include "platform/sound_block.h"
 #include "tools/cli/output_file.h"
 
 struct VideoSettings {
@@ -32,12 +33,6 @@ struct VideoSettings {
     Codec codec = Codec::Lossless;
     VideoShape shape;
     int crf = 18;  // H.264 only: 0 (lossless) to 51
-};
-
-// An audio rate as an exact fraction: `numerator` frames every `denominator` seconds.
-struct AudioRate {
-    int64_t numerator = 0;
-    int64_t denominator = 1;
 };
 
 // What the part makes: the encoders writing to one file.

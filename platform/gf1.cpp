@@ -18,7 +18,7 @@ namespace {
 
 // Frames are rendered in pieces of this many, through one mixing buffer.
 constexpr uint32_t RENDER_CHUNK_FRAMES = MAX_RENDER_FRAMES;
-constexpr int64_t SLOTS_PER_SECOND = Gf1Audio::VOICE_SLOTS_PER_SECOND;
+constexpr int64_t SLOTS_PER_SECOND = Gf1::VOICE_SLOTS_PER_SECOND;
 // About 100 seconds at 41,160 Hz; an uncollected stream beyond this is thrown away.
 constexpr size_t MAX_BUFFERED_FRAMES = size_t(1) << 22;
 // The first run after a collection reserves room for as many frames as the host last collected
@@ -84,7 +84,7 @@ struct Gf1::Impl {
     int64_t frame_length = 0;
     VirtualTime period = 0;  // frame_length in whole time units, rounded down
 
-    std::vector<Gf1Audio> blocks;
+    std::vector<SoundBlock> blocks;
     size_t buffered_frames = 0;
     size_t frames_collected = 0;  // by the last collection
     uint64_t frames_dropped = 0;
@@ -194,18 +194,19 @@ struct Gf1::Impl {
         clip_into(mix_left.data(), mix_right.data(), out.data() + at, frames);
     }
 
-    Gf1Audio& block_for(VirtualTime first, uint32_t frames) {
+    SoundBlock& block_for(VirtualTime first, uint32_t frames) {
         if (buffered_frames + frames > MAX_BUFFERED_FRAMES) {
             frames_dropped += buffered_frames;
             buffered_frames = 0;
             blocks.clear();
         }
         buffered_frames += frames;
+        const SoundFormat format = Gf1::format(active_voices);
         if (blocks.empty()) {
-            blocks.push_back(Gf1Audio{first, active_voices, {}});
+            blocks.push_back(SoundBlock{first, format, {}});
             blocks.back().samples.reserve(2 * std::min(frames_collected, MAX_RESERVED_FRAMES));
-        } else if (blocks.back().voices != active_voices) {
-            blocks.push_back(Gf1Audio{first, active_voices, {}});
+        } else if (blocks.back().format != format) {
+            blocks.push_back(SoundBlock{first, format, {}});
         }
         return blocks.back();
     }
@@ -383,7 +384,7 @@ void Gf1::write16(uint16_t port, uint16_t value) {
     g.execute();
 }
 
-std::vector<Gf1Audio> Gf1::collect() {
+std::vector<SoundBlock> Gf1::collect() {
     impl_->advance();
     impl_->frames_collected = impl_->buffered_frames;
     impl_->buffered_frames = 0;

@@ -48,24 +48,19 @@
 #include "platform/clock.h"
 #include "platform/device_registry.h"
 #include "platform/port_device.h"
+#include "platform/sound_block.h"
 #include "platform/virtual_time.h"
-
-// Frames at one rate: 617,400 / `voices` a second, the first made at `start`.
-struct Gf1Audio {
-    static constexpr uint32_t VOICE_SLOTS_PER_SECOND = 617'400;
-
-    VirtualTime start = 0;
-    uint32_t voices = 14;
-    std::vector<int16_t> samples;  // interleaved left, right
-
-    size_t frames() const { return samples.size() / 2; }
-    // Truncated to whole hertz: 44,100 with 14 voices, 41,160 with 15.
-    uint32_t rate_hz() const { return VOICE_SLOTS_PER_SECOND / voices; }
-};
 
 class Gf1 final : public PortDevice {
   public:
     static constexpr uint32_t DEFAULT_MEMORY_KB = 1024;
+    static constexpr uint32_t VOICE_SLOTS_PER_SECOND = 617'400;
+
+    // The form of the frames made with `voices` active: 16-bit stereo at 617,400 / voices a
+    // second (44,100 with 14 voices, 41,160 with 15).
+    static constexpr SoundFormat format(uint32_t voices) {
+        return {{VOICE_SLOTS_PER_SECOND, voices}, 2, 16};
+    }
 
     // `memory_kb` is 256, 512, 768 or 1024.
     Gf1(const Clock& clock, uint16_t base_port, uint32_t memory_kb = DEFAULT_MEMORY_KB);
@@ -87,9 +82,9 @@ class Gf1 final : public PortDevice {
     uint8_t read_dram(VirtualTime now);
     void write_dram(VirtualTime now, uint8_t value);
 
-    // Renders up to now and hands over every frame made since the last call, one entry per run
-    // of frames at one rate, oldest first.
-    std::vector<Gf1Audio> collect();
+    // Renders up to now and hands over every frame made since the last call, one block per run
+    // of frames at one voice count, oldest first.
+    std::vector<SoundBlock> collect();
     // Frames thrown away because nobody collected them (the buffer keeps about 100 seconds).
     uint64_t frames_dropped() const;
 

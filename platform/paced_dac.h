@@ -4,34 +4,15 @@
 // keeps the stream steady when the program loses interrupts: a lost one repeats a value
 // instead of shortening the stream.
 //
-// The samples are unsigned 8-bit, 0x80 the silence, stamped with virtual time in runs of equal
-// spacing, so a host can tell the timer's rate at every moment.
+// The samples are unsigned 8-bit, 0x80 the silence, handed over as sound blocks, one per run
+// of equal spacing, so a host can tell the timer's rate at every moment.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "platform/sound_block.h"
 #include "platform/virtual_time.h"
-
-// Samples of equal spacing: `count` of them, the first at `start`, each `period` after the
-// sample before it (the first one too, so runs stay whole across collections; 0 only for the
-// first sample since power-on).
-struct DacRun {
-    VirtualTime start = 0;
-    VirtualTime period = 0;
-    uint32_t count = 0;
-    friend bool operator==(const DacRun&, const DacRun&) = default;
-};
-
-// What the DAC produced since the host last collected: the values in time order, and the runs
-// that stamp them (the counts of the runs add up to the number of values).
-struct DacOutput {
-    std::vector<DacRun> runs;
-    std::vector<uint8_t> samples;
-};
-
-// The values of `output` taken `period` after the value before them: those of one timer rate.
-std::vector<uint8_t> samples_at_period(const DacOutput& output, VirtualTime period);
 
 class PacedDac {
   public:
@@ -58,22 +39,36 @@ class PacedDac {
         }
         start_run(when, period);
     }
-    // Hands over everything sampled so far.
-    DacOutput take_output();
+    // Hands over everything sampled so far: a block per run of samples `period` apart, at
+    // TIME_UNITS_PER_SECOND / `period` Hz (the first run since power-on has no sample before
+    // it: its rate is 0), each block taking up where the one before ended.
+    std::vector<SoundBlock> collect();
+
+    // The form of the blocks of samples `period` apart.
+    static SoundFormat format(VirtualTime period);
 
   private:
+    // Samples of equal spacing: `count` of them, the first at `start`, each `period` after
+    // the sample before it (the first one too, so runs stay whole across collections).
+    struct Run {
+        VirtualTime start = 0;
+        VirtualTime period = 0;
+        uint32_t count = 0;
+    };
+
     // The rare parts of sample(), out of line.
     [[gnu::noinline]] void make_room();
     [[gnu::noinline]] void start_run(VirtualTime when, VirtualTime period);
 
     uint8_t held_ = SILENCE;
-    // The sample buffer grows in steps ahead of use: output_.samples holds the samples up to
-    // `next_sample_` and room up to `room_end_`, and `open_run_` is its last run (none after
-    // power-on and after a collection).
-    DacOutput output_;
+    // The sample buffer grows in steps ahead of use: samples_ holds the values up to
+    // `next_sample_` and room up to `room_end_`, and `open_run_` is the last of runs_ (none
+    // after power-on and after a collection).
+    std::vector<Run> runs_;
+    std::vector<uint8_t> samples_;
     uint8_t* next_sample_ = nullptr;
     uint8_t* room_end_ = nullptr;
-    DacRun* open_run_ = nullptr;
+    Run* open_run_ = nullptr;
     bool sampled_before_ = false;
     VirtualTime last_sample_time_ = 0;
 };

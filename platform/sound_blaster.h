@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/device_registry.h"
@@ -53,8 +54,8 @@ class SoundBlaster final : public PortDevice {
 
     // What the machine does at every raised timer period: appends the value at the output.
     void sample(VirtualTime when) { output_.sample(when); }
-    // Hands over everything sampled so far.
-    DacOutput take_output() { return output_.take_output(); }
+    // Hands over everything sampled so far (paced_dac.h).
+    std::vector<SoundBlock> collect() { return output_.collect(); }
 
     bool speaker_on() const { return speaker_on_; }
     uint8_t dac_value() const { return dac_; }

@@ -127,12 +127,11 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
     const RunAudio audio = run_audio(machine);
     std::optional<AudioFile> wav;
     if (options.render_directory) {
-        wav.emplace(directory / "audio.wav",
-                    AudioFormat{int(std::lround(audio.rate_hz)), 2, SF_FORMAT_PCM_16});
+        wav.emplace(directory / "audio.wav", audio.format);
     }
     std::optional<VideoFile> video;
     const auto started = std::chrono::steady_clock::now();  // opening the encoders counts
-    if (options.video_file) video.emplace(*options.video_file, options.video, audio.rate);
+    if (options.video_file) video.emplace(*options.video_file, options.video, audio.format.rate);
     SceneWatch scenes;
     FrameSaver saver;
     uint64_t frames = 0;

@@ -15,63 +15,64 @@ namespace {
 constexpr VirtualTime DAC_GRID_UNITS = MIXER_TIMER_DIVISOR * PIT_CLOCK_UNITS;
 
 struct Gf1Stream {
-    static constexpr AudioRate RATE = {Gf1Audio::VOICE_SLOTS_PER_SECOND, GUS_VOICES};
+    static constexpr SoundFormat FORMAT = Gf1::format(GUS_VOICES);
 
     Gf1& card;
     uint64_t silent_slots = 0;  // voice slots of silence not yet a whole frame
 
-    void take(std::vector<StereoFrame>& out) {
-        for (const Gf1Audio& audio : card.collect()) {
-            if (audio.voices == GUS_VOICES) {
-                append_frames(audio, out);
+    void take(SoundBlock& out) {
+        for (const SoundBlock& block : card.collect()) {
+            if (block.format == FORMAT) {
+                out.samples.insert(out.samples.end(), block.samples.begin(), block.samples.end());
                 continue;
             }
-            silent_slots += uint64_t(audio.frames()) * audio.voices;
-            out.resize(out.size() + size_t(silent_slots / GUS_VOICES));
+            silent_slots += uint64_t(block.frames()) * uint64_t(block.format.rate.denominator);
+            out.samples.resize(out.samples.size() + 2 * size_t(silent_slots / GUS_VOICES));
             silent_slots %= GUS_VOICES;
         }
     }
 };
 
 struct DacGrid {
-    static constexpr AudioRate RATE = {TIME_UNITS_PER_SECOND, DAC_GRID_UNITS};
+    static constexpr SoundFormat FORMAT = {{TIME_UNITS_PER_SECOND, DAC_GRID_UNITS}, 1, 8};
 
     Machine& machine;
     VirtualTime next_time = 0;
-    uint8_t held = 0x80;  // the DAC's silence
+    int16_t held = dac_level(SoundBlaster::SILENCE);
 
-    void take(std::vector<StereoFrame>& out) {
+    void take(SoundBlock& out) {
         if (SoundBlaster* card = machine.sound_blaster()) {
-            const DacOutput output = card->take_output();
-            size_t next = 0;
-            for (const DacRun& run : output.runs) {
-                for (uint32_t k = 0; k < run.count; ++k) {
+            for (const SoundBlock& block : card->collect()) {
+                const VirtualTime period = block.format.rate.period();
+                for (size_t k = 0; k < block.samples.size(); ++k) {
                     // Grid points before this sample still show the value held before it.
-                    hold_until(run.start + VirtualTime(k) * run.period, out);
-                    held = output.samples[next++];
+                    hold_until(block.start + VirtualTime(k) * period, out);
+                    held = block.samples[k];
                 }
             }
         }
         hold_until(machine.now(), out);
     }
 
-    void hold_until(VirtualTime time, std::vector<StereoFrame>& out) {
-        for (; next_time < time; next_time += DAC_GRID_UNITS) out.push_back(dac_frame(held));
+    void hold_until(VirtualTime time, SoundBlock& out) {
+        for (; next_time < time; next_time += DAC_GRID_UNITS) out.samples.push_back(held);
     }
 };
 
 template <class Stream>
 RunAudio one_rate(Stream stream) {
     auto shared = std::make_shared<Stream>(std::move(stream));
-    const int64_t common = std::gcd(Stream::RATE.numerator, Stream::RATE.denominator);
-    const AudioRate rate = {Stream::RATE.numerator / common, Stream::RATE.denominator / common};
-    const double rate_hz = double(rate.numerator) / double(rate.denominator);
+    const AudioRate exact = Stream::FORMAT.rate;
+    const int64_t common = std::gcd(exact.numerator, exact.denominator);
+    const AudioRate rate = {exact.numerator / common, exact.denominator / common};
+    const double rate_hz = rate.hz();
     return {[shared, rate_hz](std::vector<AudioBatch>& out) {
-                AudioBatch batch{rate_hz, {}};
-                shared->take(batch.frames);
-                out.push_back(std::move(batch));
+                SoundBlock block{0, Stream::FORMAT, {}};
+                shared->take(block);
+                append_frames(block, out.emplace_back(AudioBatch{rate_hz, {}}).frames);
             },
-            rate_hz, rate};
+            rate_hz,
+            {rate, 2, 16}};
 }
 
 }  // namespace

@@ -14,13 +14,13 @@
 #pragma once
 
 #include "host/audio_source.h"
-#include "host/video_file.h"
 #include "platform/machine.h"
+#include "platform/sound_block.h"
 
 struct RunAudio {
     AudioSource source;  // one batch a call, at rate_hz; it keeps a reference to the machine
     double rate_hz = 0;
-    AudioRate rate;  // the same, exactly
+    SoundFormat format;  // of the batches: 16-bit stereo, at rate_hz exactly
 };
 
 RunAudio run_audio(Machine& machine);

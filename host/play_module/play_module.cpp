@@ -44,8 +44,6 @@ namespace {
 
 constexpr const char* DOS_MODULE_NAME = "TUNE.MOD";
 constexpr VirtualTime MIXER_PERIOD = MIXER_TIMER_DIVISOR * PIT_CLOCK_UNITS;
-constexpr int WAV_RATE_HZ = PIT_CLOCK_HZ / MIXER_TIMER_DIVISOR;                 // 9,943
-constexpr int GUS_WAV_RATE_HZ = Gf1Audio::VOICE_SLOTS_PER_SECOND / GUS_VOICES;  // 41,160
 
 // The timer the playing card's driver runs, for turning times into interrupts.
 uint16_t timer_divisor(bool gus) {
@@ -113,24 +111,17 @@ MachineConfig machine_config(const PlayModuleOptions& options, const TemporaryFo
     return config;
 }
 
-// The render holds the tune alone, from sound_start to its end, in the card's own form; unlike
-// the demo's WAV it need not line up with anything, so what the card makes outside the tune
-// is left out rather than kept as silence.
-
-// The GF1's frames at the voice count the sound system runs it with, written as the card
-// made them.
-std::function<void()> gus_recorder(Gf1& card, AudioFile& wav) {
-    return [&card, &wav] {
-        for (const Gf1Audio& audio : card.collect())
-            if (audio.voices == GUS_VOICES) wav.write_interleaved(audio.samples);
+// The render holds the tune alone, from sound_start to its end, in the card's own form: the
+// GF1's frames at the voice count the sound system runs it with, the DAC's unsigned 8-bit
+// values one per mixer interrupt. Unlike the demo's WAV it need not line up with anything, so
+// what the card makes outside the tune (the set-up at another voice count, the few DAC
+// samples at the standard timer rate before the start and after the end) is left out rather
+// than kept as silence.
+std::function<void()> recorder(CardOutput card, const SoundFormat& tune, AudioFile& file) {
+    return [card = std::move(card), tune, &file] {
+        for (const SoundBlock& block : card())
+            if (block.format == tune) file.write(block);
     };
-}
-
-// The DAC's unsigned 8-bit values as they are, one per mixer interrupt: only the samples at the
-// mixer's rate belong to the tune, the few taken at the standard rate before the start and
-// after the end are left out.
-std::function<void()> dac_recorder(SoundBlaster& card, AudioFile& wav) {
-    return [&card, &wav] { wav.write_bytes(samples_at_period(card.take_output(), MIXER_PERIOD)); };
 }
 
 // The run's own status when the sound system plays on no card although one is fitted: there
@@ -143,17 +134,22 @@ int render(Machine& machine, const Program& program, PlayerRequest& request,
     std::optional<AudioFile> wav;
     std::function<void()> collect = [] {};
     request.on_start = [&] {
+        SoundFormat tune;
+        CardOutput card;
         if (status.device == DEVICE_GUS && machine.gf1() != nullptr) {
-            Gf1& gus = *machine.gf1();
-            gus.collect();  // the set-up's silence is left out
-            wav.emplace(*options.render, AudioFormat{GUS_WAV_RATE_HZ, 2, SF_FORMAT_PCM_16});
-            collect = gus_recorder(gus, *wav);
+            Gf1* gus = machine.gf1();
+            gus->collect();  // the set-up's silence is left out
+            card = [gus] { return gus->collect(); };
+            tune = Gf1::format(GUS_VOICES);
         } else if (status.device == DEVICE_SB && machine.sound_blaster() != nullptr) {
-            wav.emplace(*options.render, AudioFormat{WAV_RATE_HZ, 1, SF_FORMAT_PCM_U8});
-            collect = dac_recorder(*machine.sound_blaster(), *wav);
+            SoundBlaster* dsp = machine.sound_blaster();
+            card = [dsp] { return dsp->collect(); };
+            tune = PacedDac::format(MIXER_PERIOD);
         } else {
             throw ProgramExit{STATUS_NO_CARD_PLAYING};
         }
+        wav.emplace(*options.render, tune);
+        collect = recorder(std::move(card), tune, *wav);
     };
     request.on_row = [&](const PlayerStatus& now) {
         stop_if_signalled();

@@ -99,6 +99,26 @@ TEST(MachineAudio, Gf1FramesComeAtTheirVoiceRate) {
     EXPECT_NEAR(double(frames), 44'100 * seconds, 1.0);
 }
 
+// A mono block's samples go on both channels, a stereo block's pairs become frames; frames
+// already in `out` stay.
+TEST(MachineAudio, BlocksOfEitherFormBecomeFrames) {
+    struct Case {
+        SoundBlock block;
+        std::vector<StereoFrame> frames;
+    };
+    const Case cases[] = {
+        {{0, {{9'943, 1}, 1, 8}, {dac_level(0xC0), dac_level(0x40), dac_level(0x80)}},
+         {{7, 7}, {16'384, 16'384}, {-16'384, -16'384}, {0, 0}}},
+        {{0, {{41'160, 1}, 2, 16}, {1, -2, 32'767, -32'768}}, {{7, 7}, {1, -2}, {32'767, -32'768}}},
+        {{0, {{41'160, 1}, 2, 16}, {}}, {{7, 7}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<StereoFrame> out = {{7, 7}};
+        append_frames(c.block, out);
+        EXPECT_EQ(out, c.frames) << c.block.format.channels << " channels";
+    }
+}
+
 TEST(MachineAudio, NoCardNoSource) {
     Machine machine(MachineConfig{});
     EXPECT_FALSE(machine_audio(machine));

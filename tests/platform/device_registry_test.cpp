@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tests/support/dac_blocks.h"
+
 namespace {
 
 // Records what reaches it, and how: through the bus or on the fast path with a time.
@@ -91,10 +93,10 @@ TEST_F(DeviceRegistryTest, EveryPacedDacIsSampledAtEachPeriodWithTheValueItHolds
     second.hold(0xF0);
     devices.timer_period_raised(220);
     devices.timer_period_raised(340);
-    EXPECT_EQ(first.take_output().samples, (std::vector<uint8_t>{0x10, 0x10, 0x10}));
-    const DacOutput out = second.take_output();
-    EXPECT_EQ(out.samples, (std::vector<uint8_t>{0x80, 0xF0, 0xF0}));
-    EXPECT_EQ(out.runs, (std::vector<DacRun>{{100, 0, 1}, {220, 120, 2}}));
+    EXPECT_EQ(dac_values(first.collect()), (std::vector<uint8_t>{0x10, 0x10, 0x10}));
+    const std::vector<SoundBlock> out = second.collect();
+    EXPECT_EQ(dac_values(out), (std::vector<uint8_t>{0x80, 0xF0, 0xF0}));
+    EXPECT_EQ(dac_runs(out), (std::vector<DacRun>{{100, 0, 1}, {220, 120, 2}}));
     PacedDac third;
     for (size_t i = 2; i < DeviceRegistry::PACED_DAC_LIMIT; ++i)
         devices.sample_at_every_timer_period(third);

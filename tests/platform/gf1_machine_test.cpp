@@ -44,8 +44,8 @@ TEST(Gf1OnTheMachine, AnswersAtItsPortsAndRunsOnTheMachinesClock) {
     EXPECT_EQ(top, 0x3FFFFu);
 
     size_t frames = 0;
-    for (const Gf1Audio& block : machine.gf1()->collect()) {
-        EXPECT_EQ(block.rate_hz(), 44'100u);
+    for (const SoundBlock& block : machine.gf1()->collect()) {
+        EXPECT_EQ(block.format.rate.whole_hz(), 44'100u);
         frames += block.frames();
     }
     EXPECT_EQ(frames, size_t(machine.now() * 44'100 / TIME_UNITS_PER_SECOND));

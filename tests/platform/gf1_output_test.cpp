@@ -36,11 +36,11 @@ TEST(Gf1Output, FramesComeAtSixHundredSeventeenThousandFourHundredOverVoices) {
         Gf1Rig rig;
         rig.write8(0x0E, c.active_voices);
         rig.clock.set(c.seconds * TIME_UNITS_PER_SECOND);
-        std::vector<Gf1Audio> blocks = rig.card.collect();
+        std::vector<SoundBlock> blocks = rig.card.collect();
         ASSERT_EQ(blocks.size(), 1u);
         EXPECT_EQ(blocks[0].frames(), c.frames) << int(c.active_voices);
-        EXPECT_EQ(blocks[0].voices, uint32_t((c.active_voices & 0x1F) + 1));
-        EXPECT_EQ(blocks[0].start, gf1_frame_time(1, blocks[0].voices));
+        EXPECT_EQ(blocks[0].format, Gf1::format((c.active_voices & 0x1F) + 1u));
+        EXPECT_EQ(blocks[0].start, gf1_frame_time(1, (c.active_voices & 0x1F) + 1u));
     }
 }
 
@@ -50,11 +50,11 @@ TEST(Gf1Output, AChangeOfVoiceCountStartsARunAtTheNewRate) {
     rig.clock.set(TIME_UNITS_PER_SECOND);
     rig.write8(0x0E, 0xCE);
     rig.clock.set(2 * TIME_UNITS_PER_SECOND);
-    std::vector<Gf1Audio> blocks = rig.card.collect();
+    std::vector<SoundBlock> blocks = rig.card.collect();
     ASSERT_EQ(blocks.size(), 2u);
-    EXPECT_EQ(blocks[0].rate_hz(), 44'100u);
+    EXPECT_EQ(blocks[0].format.rate.whole_hz(), 44'100u);
     EXPECT_EQ(blocks[0].frames(), 44'100u);
-    EXPECT_EQ(blocks[1].rate_hz(), 41'160u);
+    EXPECT_EQ(blocks[1].format.rate.whole_hz(), 41'160u);
     EXPECT_EQ(blocks[1].frames(), 41'160u);
     EXPECT_EQ(blocks[1].start, TIME_UNITS_PER_SECOND + gf1_frame_time(1, 15));
 }
@@ -340,7 +340,7 @@ TEST(Gf1Output, AnUncollectedStreamIsDroppedAndCounted) {
     rig.write8(0x0E, 0xCE);
     rig.clock.set(200 * TIME_UNITS_PER_SECOND);
     size_t kept = 0;
-    for (const Gf1Audio& block : rig.card.collect()) kept += block.frames();
+    for (const SoundBlock& block : rig.card.collect()) kept += block.frames();
     EXPECT_GT(rig.card.frames_dropped(), 0u);
     EXPECT_EQ(kept + rig.card.frames_dropped(), 200u * 41'160u);
 }

@@ -11,7 +11,7 @@
 // has been `voices` since time 0.
 inline VirtualTime gf1_frame_time(uint64_t frame, uint32_t voices) {
     const int64_t units = int64_t(voices) * TIME_UNITS_PER_SECOND;
-    const int64_t slots = Gf1Audio::VOICE_SLOTS_PER_SECOND;
+    const int64_t slots = Gf1::VOICE_SLOTS_PER_SECOND;
     return int64_t(frame) * (units / slots) + int64_t(frame) * (units % slots) / slots;
 }
 
@@ -103,7 +103,7 @@ struct Gf1Rig {
     }
     std::vector<int16_t> take() {
         std::vector<int16_t> samples;
-        for (const Gf1Audio& block : card.collect()) {
+        for (const SoundBlock& block : card.collect()) {
             samples.insert(samples.end(), block.samples.begin(), block.samples.end());
         }
         return samples;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/dac_blocks.h"
 #include "tests/support/manual_clock.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST_F(SoundBlasterTest, DirectOutputIsHeardOnlyWithTheSpeakerOn) {
     dsp.sample(2);
     command(0xD3);
     dsp.sample(3);
-    EXPECT_EQ(dsp.take_output().samples, (std::vector<uint8_t>{0x80, 0x5A, 0xC3, 0x80}));
+    EXPECT_EQ(dac_values(dsp.collect()), (std::vector<uint8_t>{0x80, 0x5A, 0xC3, 0x80}));
 }
 
 TEST_F(SoundBlasterTest, AResetSwitchesTheSpeakerOff) {
@@ -84,7 +85,7 @@ TEST_F(SoundBlasterTest, AResetSwitchesTheSpeakerOff) {
     reset_and_settle();
     EXPECT_FALSE(dsp.speaker_on());
     dsp.sample(0);
-    EXPECT_EQ(dsp.take_output().samples, (std::vector<uint8_t>{0x80}));
+    EXPECT_EQ(dac_values(dsp.collect()), (std::vector<uint8_t>{0x80}));
 }
 
 TEST_F(SoundBlasterTest, WritesWhileBusyAreNotDropped) {
@@ -136,16 +137,16 @@ TEST_F(SoundBlasterTest, SamplesAreStampedInRunsOfEqualSpacing) {
     for (int i = 0; i < 3; ++i) dsp.sample(1000 + i * p);
     dsp.sample(1000 + 2 * p + 7);  // off the grid: a new run
     dsp.sample(1000 + 2 * p + 7 + 2 * p);
-    DacOutput out = dsp.take_output();
+    std::vector<SoundBlock> out = dsp.collect();
     const std::vector<DacRun> expected = {
         {1000, 0, 1}, {1000 + p, p, 2}, {1000 + 2 * p + 7, 7, 1}, {1000 + 4 * p + 7, 2 * p, 1}};
-    EXPECT_EQ(out.runs, expected);
-    EXPECT_EQ(out.samples.size(), 5u);
+    EXPECT_EQ(dac_runs(out), expected);
+    EXPECT_EQ(dac_values(out).size(), 5u);
     dsp.sample(1000 + 6 * p + 7);
-    out = dsp.take_output();
-    EXPECT_EQ(out.runs, (std::vector<DacRun>{{1000 + 6 * p + 7, 2 * p, 1}}))
+    out = dsp.collect();
+    EXPECT_EQ(dac_runs(out), (std::vector<DacRun>{{1000 + 6 * p + 7, 2 * p, 1}}))
         << "a new collection keeps the spacing";
-    EXPECT_EQ(out.samples.size(), 1u);
+    EXPECT_EQ(dac_values(out).size(), 1u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/sound_blaster.h"
 #include "player/module_player.h"
 #include "sound/drivers/mixer.h"
+#include "tests/support/dac_blocks.h"
 #include "tests/support/module_builder.h"
 
 namespace {
@@ -60,11 +61,11 @@ Playback play(const ModuleBuilder& module, Card card, PlayerControl& control) {
     request.control = &control;
     const auto collect = [&] {
         if (Gf1* gf1 = machine.gf1()) {
-            for (const Gf1Audio& audio : gf1->collect())
+            for (const SoundBlock& audio : gf1->collect())
                 run.sound.insert(run.sound.end(), audio.samples.begin(), audio.samples.end());
         } else {
             const VirtualTime period = MIXER_TIMER_DIVISOR * PIT_CLOCK_UNITS;
-            for (uint8_t v : samples_at_period(machine.sound_blaster()->take_output(), period))
+            for (uint8_t v : samples_at_period(machine.sound_blaster()->collect(), period))
                 run.sound.push_back(v);
         }
     };

@@ -12,6 +12,7 @@
 #include "platform/sound_blaster.h"
 #include "sound/core/sound.h"
 #include "tests/robust/robust_rig.h"
+#include "tests/support/dac_blocks.h"
 
 namespace {
 
@@ -70,22 +71,22 @@ TEST(DeviceFaults, ADspThatNeverLeavesBusyLeavesTheTuneOnTime) {
     RigConsole working_console;
     Machine working(machine_config(Card::SoundBlaster, folder.path(), working_console));
     const Played normal = play_tune(working, INTERRUPTS);
-    const DacOutput normal_output = working.sound_blaster()->take_output();
+    const std::vector<uint8_t> normal_output = dac_values(working.sound_blaster()->collect());
 
     RigConsole busy_console;
     Machine busy(machine_config(Card::SoundBlaster, folder.path(), busy_console));
     busy.sound_blaster()->set_always_busy(true);
     const Played stuck = play_tune(busy, INTERRUPTS);
-    const DacOutput stuck_output = busy.sound_blaster()->take_output();
+    const std::vector<uint8_t> stuck_output = dac_values(busy.sound_blaster()->collect());
 
     ASSERT_GE(normal.order_changes.size(), 3u);
     EXPECT_EQ(stuck.order_changes, normal.order_changes);
     EXPECT_LE(stuck.raised - stuck.delivered, 1u) << "no interrupt lost";
     EXPECT_TRUE(normal.speaker_on_while_playing);
     EXPECT_FALSE(stuck.speaker_on_while_playing) << "the speaker command never got through";
-    EXPECT_FALSE(std::all_of(normal_output.samples.begin(), normal_output.samples.end(),
+    EXPECT_FALSE(std::all_of(normal_output.begin(), normal_output.end(),
                              [](uint8_t v) { return v == SoundBlaster::SILENCE; }));
-    EXPECT_TRUE(std::all_of(stuck_output.samples.begin(), stuck_output.samples.end(),
+    EXPECT_TRUE(std::all_of(stuck_output.begin(), stuck_output.end(),
                             [](uint8_t v) { return v == SoundBlaster::SILENCE; }));
     EXPECT_EQ(stuck.status, 0);
     EXPECT_TRUE(stuck.memory_back);

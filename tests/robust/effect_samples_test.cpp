@@ -19,6 +19,7 @@
 #include "sound/core/load_sample.h"
 #include "sound/core/sound.h"
 #include "tests/robust/robust_rig.h"
+#include "tests/support/dac_blocks.h"
 
 namespace {
 
@@ -52,11 +53,11 @@ Render render_tune(Card card, bool load_effects) {
         sound_shutdown(sound, 0);
     });
     if (card == Card::UltraSound) {
-        for (const Gf1Audio& block : machine.gf1()->collect())
+        for (const SoundBlock& block : machine.gf1()->collect())
             render.samples.insert(render.samples.end(), block.samples.begin(), block.samples.end());
     } else {
-        const DacOutput output = machine.sound_blaster()->take_output();
-        render.samples.assign(output.samples.begin(), output.samples.end());
+        const std::vector<uint8_t> values = dac_values(machine.sound_blaster()->collect());
+        render.samples.assign(values.begin(), values.end());
     }
     return render;
 }

@@ -53,7 +53,7 @@ bool in_range(const SoundState& s) {
 
 // Output the host would collect; dropped here so a day of it does not pile up.
 void drain_output(Machine& machine) {
-    if (machine.sound_blaster()) machine.sound_blaster()->take_output();
+    if (machine.sound_blaster()) machine.sound_blaster()->collect();
     if (machine.gf1()) machine.gf1()->collect();
 }
 

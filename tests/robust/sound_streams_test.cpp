@@ -20,6 +20,7 @@
 #include "sound/core/sound.h"
 #include "sound/drivers/effect_channels.h"
 #include "tests/robust/robust_rig.h"
+#include "tests/support/dac_blocks.h"
 #include "tests/support/module_builder.h"
 
 namespace {
@@ -115,13 +116,13 @@ uint64_t stream_digest(Card card, const Song& song) {
         sound_shutdown(sound, 0);
     });
     if (card == Card::SoundBlaster) {
-        const DacOutput output = machine.sound_blaster()->take_output();
-        for (const DacRun& run : output.runs) {
+        const std::vector<SoundBlock> output = machine.sound_blaster()->collect();
+        for (const DacRun& run : dac_runs(output)) {
             digest.add(run.start);
             digest.add(run.period);
             digest.add(run.count);
         }
-        for (uint8_t value : output.samples) digest.add(value);
+        for (uint8_t value : dac_values(output)) digest.add(value);
     }
     return digest.value;
 }

@@ -83,7 +83,7 @@ TEST_F(EffectsOnMachine, SoundBlaster) {
     EXPECT_EQ(load_result, LOAD_OK);
 
     const std::vector<uint8_t> samples =
-        samples_at_period(machine.sound_blaster()->take_output(), MIXER_PERIOD);
+        samples_at_period(machine.sound_blaster()->collect(), MIXER_PERIOD);
     // b = 100 at volume 63 is 98: the effects average (226 + 3 x 128) >> 2 = 152, halved with
     // the (silent) music's 128: 140.
     const auto effect = std::find(samples.begin(), samples.end(), 140);
@@ -102,7 +102,7 @@ TEST_F(EffectsOnMachine, UltraSound) {
     EXPECT_EQ(load_result, LOAD_OK);
 
     std::vector<int16_t> left;
-    for (const Gf1Audio& chunk : machine.gf1()->collect())
+    for (const SoundBlock& chunk : machine.gf1()->collect())
         for (size_t i = 0; i < chunk.samples.size(); i += 2) left.push_back(chunk.samples[i]);
     const auto sounding = [](int16_t v) { return v != 0; };
     const auto effect = std::find_if(left.begin(), left.end(), sounding);

@@ -68,7 +68,7 @@ std::vector<int32_t> play(const Played& played, size_t frames) {
     gus_play_row(sound);
     pc.pass(VirtualTime(frames) * TIME_UNITS_PER_SECOND / FRAME_RATE);
     std::vector<int32_t> left;
-    for (const Gf1Audio& block : pc.card.collect())
+    for (const SoundBlock& block : pc.card.collect())
         for (size_t i = 0; i < block.frames(); ++i) left.push_back(block.samples[2 * i]);
     return left;
 }

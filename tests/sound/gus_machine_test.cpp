@@ -59,8 +59,8 @@ Played play_on_the_machine(uint32_t seconds) {
         while (machine.now() < started + seconds * TIME_UNITS_PER_SECOND) pc.idle();
         sound_shutdown(sound, 0);
     });
-    for (const Gf1Audio& block : card.collect()) {
-        played.rate_hz = block.rate_hz();
+    for (const SoundBlock& block : card.collect()) {
+        played.rate_hz = block.format.rate.whole_hz();
         for (size_t i = 0; i < block.frames(); ++i) {
             const VirtualTime at = block.start + VirtualTime(i) * (TIME_UNITS_PER_SECOND / 41'160);
             if (at < note_time - TIMER_PERIOD) {

@@ -59,7 +59,7 @@ struct MixerOnMachine : ::testing::Test {
             mixer_remove(sound, 0);
         });
         if (SoundBlaster* card = machine.sound_blaster())
-            samples = samples_at_period(card->take_output(), MIXER_PERIOD);
+            samples = samples_at_period(card->collect(), MIXER_PERIOD);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "sound/core/sound.h"
 #include "sound/drivers/gus_driver.h"
 #include "sound/drivers/mixer.h"
+#include "tests/support/dac_blocks.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/module_builder.h"
 
@@ -178,7 +179,7 @@ TEST(CallsOnTheMachine, SoundBlasterCycleGivesEverythingBack) {
         EXPECT_EQ(pc.dos_allocate(0xFFFF).bx, free_before);
         EXPECT_EQ(sound.state.device_type, DEVICE_SB);
     });
-    const std::vector<uint8_t> dac = machine.sound_blaster()->take_output().samples;
+    const std::vector<uint8_t> dac = dac_values(machine.sound_blaster()->collect());
     // Channel 0 gives 0x40 + 128; averaged with three silent channels and the four effect
     // channels: ((192 + 3 * 128) / 4 + 128) / 2 = 136.
     EXPECT_NE(std::count(dac.begin(), dac.end(), uint8_t(136)), 0) << "the sample played";

@@ -1,5 +1,5 @@
 // What reached the Sound Blaster's DAC, read from a fake's port log. (From the emulated card:
-// samples_at_period in platform/sound_blaster.h.)
+// samples_at_period in tests/support/dac_blocks.h.)
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 
 #include "platform/sound_blaster.h"
 #include "sound/drivers/mixer.h"
+#include "tests/support/dac_blocks.h"
 #include "tests/support/fake_pc.h"
 
 // The data byte of the last direct-output command written to the DSP's port `dsp`.

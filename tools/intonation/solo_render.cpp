@@ -90,27 +90,23 @@ MachineConfig machine_config(Card card, const std::filesystem::path& folder,
     return config;
 }
 
+// The card's blocks at the tune's rate, as one channel: the GF1's two averaged, the DAC's
+// values about their silence (128). The rest came before the card was set up for the tune.
 void take_sound(Machine& machine, Card card, SoloRender& render) {
-    if (card == Card::UltraSound) {
-        for (const Gf1Audio& block : machine.gf1()->collect()) {
-            if (block.rate_hz() != 617'400 / GUS_VOICES) continue;  // before the card's reset
-            if (render.sound.empty()) render.start_s = seconds(block.start);
-            render.rate_hz = double(Gf1Audio::VOICE_SLOTS_PER_SECOND) / block.voices;
+    const bool gus = card == Card::UltraSound;
+    const SoundFormat tune =
+        gus ? Gf1::format(GUS_VOICES) : PacedDac::format(MIXER_TIMER_DIVISOR * PIT_CLOCK_UNITS);
+    for (const SoundBlock& block :
+         gus ? machine.gf1()->collect() : machine.sound_blaster()->collect()) {
+        if (block.format != tune) continue;
+        if (render.sound.empty()) render.start_s = seconds(block.start);
+        render.rate_hz = block.format.rate.hz();
+        if (gus) {
             for (size_t i = 0; i < block.frames(); ++i)
                 render.sound.push_back((block.samples[2 * i] + block.samples[2 * i + 1]) / 2.0);
+        } else {
+            for (int16_t level : block.samples) render.sound.push_back(dac_value(level) - 128.0);
         }
-        return;
-    }
-    const DacOutput output = machine.sound_blaster()->take_output();
-    size_t at = 0;
-    for (const DacRun& run : output.runs) {
-        if (run.period == MIXER_TIMER_DIVISOR * PIT_CLOCK_UNITS) {
-            if (render.sound.empty()) render.start_s = seconds(run.start);
-            render.rate_hz = double(TIME_UNITS_PER_SECOND) / double(run.period);
-            for (uint32_t i = 0; i < run.count; ++i)
-                render.sound.push_back(double(output.samples[at + i]) - 128);
-        }
-        at += run.count;
     }
 }
 
