@@ -65,7 +65,7 @@ TEST(EffectFitting, TonePortamentoSlidesUnlessItsTargetIsNeeded) {
         TrackerModule m = one_note(0x3, 0x00);
         m.cell(0, 1, 0) = cell(0, PERIOD_G2, 0x3, 0x08);
         if (tone_slide_later) m.cell(0, 3, 0) = cell(0, 0, 0x5, 0x01);
-        const PatternCell& c = convert_for(m, Card::Gus).cell(0, 1, 0);
+        const PatternCell c = convert_for(m, Card::Gus).cell(0, 1, 0);
         if (tone_slide_later) {
             EXPECT_EQ(c.command, COMMAND_TONE_PORTA_TARGET + 28);
         } else {
