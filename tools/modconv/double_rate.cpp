@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "format/effect_commands.h"
+
 namespace modconv {
 
 namespace {
 
-constexpr uint8_t ARPEGGIO = 0;
-constexpr uint8_t SAMPLE_OFFSET = 9;
 constexpr uint8_t LARGEST_DOUBLED_OFFSET = 127;  // 256-byte units
-
-bool is_target(const PatternCell& c) {
-    return c.command >= COMMAND_TONE_PORTA_TARGET && c.command != COMMAND_TONE_PORTA_CONTINUE;
-}
 
 bool note_fits(int note) {
     return note >= FIRST_REGULAR_GUS_NOTE + OCTAVE;
@@ -24,8 +20,10 @@ bool note_fits(int note) {
 bool notes_fit_an_octave_up(const NativeModule& m) {
     for (const PatternCell& c : m.cells) {
         if (c.note != NO_NOTE && !note_fits(c.note)) return false;
-        if (is_target(c) && !note_fits(c.command - COMMAND_TONE_PORTA_TARGET)) return false;
-        if (c.command == SAMPLE_OFFSET && c.parameter > LARGEST_DOUBLED_OFFSET) return false;
+        if (is_porta_target_command(c.command) && !note_fits(porta_target_note(c.command)))
+            return false;
+        if (c.command == COMMAND_SAMPLE_OFFSET && c.parameter > LARGEST_DOUBLED_OFFSET)
+            return false;
     }
     return true;
 }
@@ -43,7 +41,8 @@ uint32_t raise_an_octave(NativeModule& m) {
             for (int ch = 0; ch < m.channel_count; ++ch) {
                 PatternCell& c = m.cell(p, row, ch);
                 if (c.note != NO_NOTE) note[size_t(ch)] = c.note;
-                if (c.command != ARPEGGIO || c.parameter == 0 || note[size_t(ch)] == NO_NOTE)
+                if (c.command != COMMAND_ARPEGGIO || c.parameter == 0 ||
+                    note[size_t(ch)] == NO_NOTE)
                     continue;
                 const int most = std::max(note[size_t(ch)] - (FIRST_REGULAR_GUS_NOTE + OCTAVE), 0);
                 const int x = std::min(c.parameter >> 4, most),
@@ -56,8 +55,8 @@ uint32_t raise_an_octave(NativeModule& m) {
     }
     for (PatternCell& c : m.cells) {
         if (c.note != NO_NOTE) c.note = uint8_t(c.note - OCTAVE);
-        if (is_target(c)) c.command = uint8_t(c.command - OCTAVE);
-        if (c.command == SAMPLE_OFFSET) c.parameter = uint8_t(2 * c.parameter);
+        if (is_porta_target_command(c.command)) c.command = uint8_t(c.command - OCTAVE);
+        if (c.command == COMMAND_SAMPLE_OFFSET) c.parameter = uint8_t(2 * c.parameter);
     }
     return clamped;
 }

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "format/effect_commands.h"
 #include "sound/state/sound_state.h"
 #include "tools/modconv/engine_row.h"
 #include "tools/modconv/tracker_row.h"
@@ -23,9 +24,6 @@ constexpr double NO_PITCH_CENTS = 1200;  // what a missing pitch counts as
 constexpr double QUIETEST = 2;           // volume steps; quieter differences count as this
 constexpr double FREE_CELL_CENTS = 5;    // a free cell within these is left free
 constexpr double FREE_CELL_DB = 0.5;
-constexpr uint8_t SET_VOLUME = 12;
-constexpr uint8_t SET_PAN = 8;
-constexpr uint8_t EXTENDED = 14;
 constexpr uint8_t NO_TARGET = 0xFF;
 
 struct Candidate {
@@ -107,7 +105,7 @@ Family family_of(const PatternCell& c) {
             return Family::Tremolo;
         case 10:
             return Family::VolumeSlide;
-        case EXTENDED:
+        case COMMAND_EXTENDED:
             return (c.parameter >> 4 == 1 || c.parameter >> 4 == 2) ? Family::FineSlide
                                                                     : Family::None;
         default:
@@ -247,7 +245,7 @@ std::vector<Candidate> candidates(Card card, const PatternCell& c, Family f,
             break;
         case Family::Tremolo:
             list.push_back({c.command, c.parameter});
-            for (int v = 0; v <= 64; ++v) list.push_back({SET_VOLUME, uint8_t(v)});
+            for (int v = 0; v <= 64; ++v) list.push_back({COMMAND_SET_VOLUME, uint8_t(v)});
             break;
         case Family::VolumeSlide:
             for (int r = 0; r <= 15; ++r) list.push_back({10, uint8_t(r)});
@@ -256,8 +254,8 @@ std::vector<Candidate> candidates(Card card, const PatternCell& c, Family f,
         case Family::FineSlide:
             if (!gus) break;  // the software path has no fine slides
             for (int y = 0; y <= 15; ++y) {
-                list.push_back({EXTENDED, uint8_t(0x10 | y)});
-                list.push_back({EXTENDED, uint8_t(0x20 | y)});
+                list.push_back({COMMAND_EXTENDED, uint8_t(0x10 | y)});
+                list.push_back({COMMAND_EXTENDED, uint8_t(0x20 | y)});
             }
             break;
         default:
@@ -270,11 +268,11 @@ std::vector<Candidate> candidates(Card card, const PatternCell& c, Family f,
 std::vector<Candidate> free_cell_candidates(Card card, const TrackerCourse& target) {
     std::vector<Candidate> list = {{0, 0}};
     std::set<int> volumes(target.volume.begin(), target.volume.end());
-    for (int v : volumes) list.push_back({SET_VOLUME, uint8_t(v)});
+    for (int v : volumes) list.push_back({COMMAND_SET_VOLUME, uint8_t(v)});
     if (card == Card::Gus) {
         for (int y = 1; y <= 15; ++y) {
-            list.push_back({EXTENDED, uint8_t(0x10 | y)});
-            list.push_back({EXTENDED, uint8_t(0x20 | y)});
+            list.push_back({COMMAND_EXTENDED, uint8_t(0x10 | y)});
+            list.push_back({COMMAND_EXTENDED, uint8_t(0x20 | y)});
         }
     } else {
         for (int q = 1; q <= 31; ++q) {
@@ -461,13 +459,14 @@ void fit_effects(const TrackerModule& in, std::span<const TrackerSample> written
                         cell.command = chosen.command;
                         cell.parameter = chosen.parameter;
                     }
-                    if (free && cell.command == SET_VOLUME && t.instrument != 0 && t.period == 0)
+                    if (free && cell.command == COMMAND_SET_VOLUME && t.instrument != 0 &&
+                        t.period == 0)
                         ++lone_volumes;
                     if (free && cell.command == 0 && cell.note != EngineChannel::NO_NOTE_INDEX &&
                         vibrato_follows(in, pattern, row, int(c))) {
                         // The tracker starts a note's vibrato from the top of its waveform;
                         // the engine's position runs on unless a waveform command resets it.
-                        cell.command = EXTENDED;
+                        cell.command = COMMAND_EXTENDED;
                         cell.parameter = uint8_t(0x40 | song.vibrato_wave);
                     }
                     if (free && cell.command == 0 && place_stereo) {
@@ -475,7 +474,7 @@ void fit_effects(const TrackerModule& in, std::span<const TrackerSample> written
                         if (cell.instrument != 0) after.pan = 8;
                         const int want = channel_pan(int(c), options.stereo_separation);
                         if (after.pan != want) {
-                            cell.command = SET_PAN;
+                            cell.command = COMMAND_SET_PAN;
                             cell.parameter = uint8_t(want << 4);
                             ++pans;
                         }

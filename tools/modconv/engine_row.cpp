@@ -3,25 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "format/effect_commands.h"
 #include "sound/state/sound_state.h"
 #include "sound/state/waveforms.h"
 
 namespace modconv {
 
 namespace {
-
-enum Command : uint8_t {
-    PORTA_UP = 1,
-    PORTA_DOWN = 2,
-    VIBRATO = 4,
-    TONE_PORTA_SLIDE = 5,
-    VIBRATO_SLIDE = 6,
-    TREMOLO = 7,
-    SET_PAN = 8,
-    VOLUME_SLIDE = 10,
-    SET_VOLUME = 12,
-    EXTENDED = 14,
-};
 
 constexpr int32_t PORTA_UP_LIMIT = 10000;
 
@@ -123,12 +111,12 @@ struct RowPlayer {
             case COMMAND_TONE_PORTA_CONTINUE:
                 tone_porta_step(p != 0 ? p : ch.porta_speed);
                 break;
-            case PORTA_UP:
-            case PORTA_DOWN:
+            case COMMAND_PORTAMENTO_UP:
+            case COMMAND_PORTAMENTO_DOWN:
                 if (gus) {
-                    start_slide(e == PORTA_UP ? p : -int(p), Handler::Porta);
+                    start_slide(e == COMMAND_PORTAMENTO_UP ? p : -int(p), Handler::Porta);
                 } else if (ch.step != 0xFFFFFFFF) {
-                    if (e == PORTA_UP) {
+                    if (e == COMMAND_PORTAMENTO_UP) {
                         const uint64_t sum = uint64_t(ch.step) + 8u * p;
                         if (sum < 0xFFFF) {
                             ch.step = uint32_t(sum);
@@ -140,11 +128,11 @@ struct RowPlayer {
                     }
                 }
                 break;
-            case TONE_PORTA_SLIDE:
+            case COMMAND_TONE_PORTA_VOLUME_SLIDE:
                 start_slide(gus ? y : p, Handler::VolumeDown);
                 tone_porta_step(ch.porta_speed);
                 break;
-            case VIBRATO:
+            case COMMAND_VIBRATO:
                 if (y != 0) ch.vibrato_depth = uint16_t(y);
                 if (x != 0) ch.vibrato_speed = uint16_t(2 * x);
                 ch.vibrato_interval = ch.vibrato_countdown =
@@ -152,31 +140,31 @@ struct RowPlayer {
                 vibrato_base = ch.step;
                 handler = Handler::Vibrato;
                 break;
-            case VIBRATO_SLIDE:
+            case COMMAND_VIBRATO_VOLUME_SLIDE:
                 start_slide(y, Handler::VibratoVolumeDown);
                 vibrato_base = ch.step;
                 break;
-            case TREMOLO:
+            case COMMAND_TREMOLO:
                 ch.tremolo_depth = uint16_t(y);
                 ch.tremolo_speed = uint16_t(x);
                 ch.tremolo_interval = ch.tremolo_countdown =
                     interval_for(ch.tremolo_speed, ch.tremolo_interval);
                 handler = Handler::Tremolo;
                 break;
-            case SET_PAN:
+            case COMMAND_SET_PAN:
                 if (gus) ch.pan = x;
                 break;
-            case VOLUME_SLIDE:
+            case COMMAND_VOLUME_SLIDE:
                 if (p <= 15) {
                     start_slide(p, Handler::VolumeDown);
                 } else {
                     start_slide(x, Handler::VolumeUp);
                 }
                 break;
-            case SET_VOLUME:
+            case COMMAND_SET_VOLUME:
                 if (p <= MAX_VOLUME) set_volume(p);
                 break;
-            case EXTENDED:
+            case COMMAND_EXTENDED:
                 extended(x, y);
                 break;
             default:
