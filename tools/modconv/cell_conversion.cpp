@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "format/effect_commands.h"
 #include "tools/modconv/period_table.h"
 
 namespace modconv {
@@ -99,13 +100,13 @@ void convert_extended(PatternCell& out, uint8_t x, uint8_t y, uint8_t row_speed,
             uint8_t wave = y & 3;
             if (wave == 3) wave = 2;
             if (wave == 1) report.add(Approximation::RampWaveform);
-            set(out, EXTENDED, digits(x, wave));
+            set(out, COMMAND_EXTENDED, digits(x, wave));
             break;
         }
         case RETRIGGER:
             if (y == 0) break;
             if (2 * y < row_speed) report.add(Approximation::RetriggerOnce);
-            set(out, EXTENDED, digits(x, y));
+            set(out, COMMAND_EXTENDED, digits(x, y));
             break;
         case NOTE_DELAY:
             if (out.note == NO_NOTE) break;  // a delay without a note does nothing in the tracker
@@ -116,16 +117,16 @@ void convert_extended(PatternCell& out, uint8_t x, uint8_t y, uint8_t row_speed,
                 out.note = NO_NOTE;
                 break;
             }
-            set(out, EXTENDED, digits(x, y));
+            set(out, COMMAND_EXTENDED, digits(x, y));
             break;
         case PATTERN_DELAY:
             // The tracker repeats the row y more times; here y is the row's length in row times.
             if (y == 0) break;
             if (y == 15) report.add(Approximation::PatternDelayShortened);
-            set(out, EXTENDED, digits(x, static_cast<uint8_t>(std::min(y + 1, 15))));
+            set(out, COMMAND_EXTENDED, digits(x, static_cast<uint8_t>(std::min(y + 1, 15))));
             break;
         default:  // fine slides, pattern loop, fine volume, note cut: the same here
-            set(out, EXTENDED, digits(x, y));
+            set(out, COMMAND_EXTENDED, digits(x, y));
             break;
     }
 }
@@ -165,29 +166,29 @@ PatternCell convert_cell(const TrackerCell& in, uint8_t row_speed, ChannelMemory
                 set_tone_porta(out, memory.tone_porta_speed);
             } else if (x != 0) {
                 report.add(Approximation::TonePortaSlideUp);
-                set(out, TONE_PORTA_VOLUME_SLIDE, 0);
+                set(out, COMMAND_TONE_PORTA_VOLUME_SLIDE, 0);
             } else {
-                set(out, TONE_PORTA_VOLUME_SLIDE, y);
+                set(out, COMMAND_TONE_PORTA_VOLUME_SLIDE, y);
             }
             break;
         case VIBRATO_VOLUME_SLIDE:
             if (x != 0) report.add(Approximation::VibratoSlideUp);
-            set(out, VIBRATO_VOLUME_SLIDE, x != 0 ? 0 : y);
+            set(out, COMMAND_VIBRATO_VOLUME_SLIDE, x != 0 ? 0 : y);
             break;
         case TREMOLO:
             // A digit of 0 repeats the channel's last one; here both are always taken as written.
             if (x != 0) memory.tremolo_speed = x;
             if (y != 0) memory.tremolo_depth = y;
-            set(out, TREMOLO, digits(memory.tremolo_speed, memory.tremolo_depth));
+            set(out, COMMAND_TREMOLO, digits(memory.tremolo_speed, memory.tremolo_depth));
             break;
         case SAMPLE_OFFSET:
             // Only a note uses the offset; 0 repeats the last one.
             if (p != 0) memory.sample_offset = p;
             if (out.note != NO_NOTE && memory.sample_offset != 0)
-                set(out, SAMPLE_OFFSET, memory.sample_offset);
+                set(out, COMMAND_SAMPLE_OFFSET, memory.sample_offset);
             break;
         case SET_VOLUME:
-            set(out, SET_VOLUME,
+            set(out, COMMAND_SET_VOLUME,
                 std::min(p, MAX_VOLUME));  // the tracker clamps, the format ignores
             break;
         case PATTERN_BREAK: {
@@ -198,7 +199,7 @@ PatternCell convert_cell(const TrackerCell& in, uint8_t row_speed, ChannelMemory
                 report.add(Approximation::BreakPastLastRow);
                 row = 0;
             }
-            set(out, PATTERN_BREAK, static_cast<uint8_t>(row));
+            set(out, COMMAND_PATTERN_BREAK, static_cast<uint8_t>(row));
             break;
         }
         case EXTENDED:
@@ -209,7 +210,7 @@ PatternCell convert_cell(const TrackerCell& in, uint8_t row_speed, ChannelMemory
                 report.add(
                     Approximation::SpeedZeroDropped);  // here speed 0 would hold the song for good
             } else {
-                set(out, SPEED_TEMPO, p);
+                set(out, COMMAND_SPEED_OR_TEMPO, p);
             }
             break;
         case ARPEGGIO:  // with 0: nothing
@@ -235,35 +236,35 @@ void drop_breaks_beside_a_jump(std::span<PatternCell> out, ConversionReport& rep
     bool had_break = false;
     uint8_t break_row = 0;  // in the tracker a jump resets it, a later break sets it
     for (const PatternCell& cell : out) {
-        if (cell.command == POSITION_JUMP) {
+        if (cell.command == COMMAND_POSITION_JUMP) {
             jump = true;
             break_row = 0;
-        } else if (cell.command == PATTERN_BREAK) {
+        } else if (cell.command == COMMAND_PATTERN_BREAK) {
             had_break = true;
             break_row = cell.parameter;
         }
     }
     if (!jump || !had_break) return;
     for (PatternCell& cell : out) {
-        if (cell.command == PATTERN_BREAK) set(cell, 0, 0);
+        if (cell.command == COMMAND_PATTERN_BREAK) set(cell, 0, 0);
     }
     if (break_row != 0) report.add(Approximation::JumpWithBreakRow);
 }
 
 bool is_pattern_delay(const PatternCell& c) {
-    return c.command == EXTENDED && c.parameter >> 4 == PATTERN_DELAY;
+    return c.command == COMMAND_EXTENDED && c.parameter >> 4 == EXTENDED_PATTERN_DELAY;
 }
 
 bool is_timing_command(const PatternCell& c) {
-    return c.command == SPEED_TEMPO || is_pattern_delay(c);
+    return c.command == COMMAND_SPEED_OR_TEMPO || is_pattern_delay(c);
 }
 
 // Effects that fix moments of the row from the row time left when their channel is read.
 bool uses_row_time(const PatternCell& c) {
-    if (c.command == ARPEGGIO) return c.parameter != 0;
-    if (c.command != EXTENDED) return false;
+    if (c.command == COMMAND_ARPEGGIO) return c.parameter != 0;
+    if (c.command != COMMAND_EXTENDED) return false;
     const int x = c.parameter >> 4;
-    return x == RETRIGGER || x == NOTE_CUT || x == NOTE_DELAY;
+    return x == EXTENDED_RETRIGGER || x == EXTENDED_NOTE_CUT || x == EXTENDED_NOTE_DELAY;
 }
 
 // Whether a command read before a speed or tempo command (or a pattern delay) would see other
@@ -271,8 +272,8 @@ bool uses_row_time(const PatternCell& c) {
 // tremolo that pace themselves by the tick length.
 bool affected_by_a_later(const PatternCell& c, const PatternCell& timing) {
     if (uses_row_time(c)) return true;
-    if (timing.command != SPEED_TEMPO) return false;
-    return is_pattern_delay(c) || c.command == VIBRATO || c.command == TREMOLO;
+    if (timing.command != COMMAND_SPEED_OR_TEMPO) return false;
+    return is_pattern_delay(c) || c.command == COMMAND_VIBRATO || c.command == COMMAND_TREMOLO;
 }
 
 bool order_matters(std::span<const PatternCell> out) {
@@ -293,7 +294,7 @@ void move_timing_commands_first(std::span<PatternCell> out, ConversionReport& re
     if (!order_matters(out)) return;
     std::vector<PatternCell> timing;
     for (const PatternCell& cell : out) {
-        if (cell.command == SPEED_TEMPO) timing.push_back(cell);
+        if (cell.command == COMMAND_SPEED_OR_TEMPO) timing.push_back(cell);
     }
     for (const PatternCell& cell : out) {
         if (is_pattern_delay(cell)) timing.push_back(cell);
