@@ -27,8 +27,7 @@ struct PatternMemory {
     // The row at `address` into `bytes`.
     void read(uint32_t address, uint8_t* bytes, uint16_t count) {
         if (card()) {
-            gus_download(sound, address, count);
-            std::copy_n(sound.state.gus_row_buffer.begin(), count, bytes);
+            gus_download(sound, address, std::span(bytes, count));
             return;
         }
         for (uint16_t i = 0; i < count; ++i)
@@ -36,8 +35,7 @@ struct PatternMemory {
     }
     void write(uint32_t address, const uint8_t* bytes, uint16_t count) {
         if (card()) {
-            std::copy_n(bytes, count, sound.state.loader.header_buffer.begin());
-            gus_upload(sound, address, count);
+            gus_upload(sound, address, std::span(bytes, count));
             return;
         }
         for (uint16_t i = 0; i < count; ++i)

@@ -9,13 +9,13 @@ void gus_upload_from_file(SoundContext& sound, uint16_t handle, uint32_t address
     SoundState& s = sound.state;
     while (count >= MODULE_HEADER_SIZE) {
         sound.pc.dos_read(handle, s.loader.header_buffer.data(), MODULE_HEADER_SIZE);
-        gus_upload(sound, address, MODULE_HEADER_SIZE);
+        gus_upload(sound, address, s.loader.header_buffer);
         address += MODULE_HEADER_SIZE;
         count -= MODULE_HEADER_SIZE;
     }
     if (count != 0) {
         sound.pc.dos_read(handle, s.loader.header_buffer.data(), uint16_t(count));
-        gus_upload(sound, address, uint16_t(count));
+        gus_upload(sound, address, std::span(s.loader.header_buffer).first(count));
     }
 }
 

@@ -90,10 +90,10 @@ void gus_initialise(SoundContext& sound) {
 // Card memory byte by byte from `address` on: the address's low word before each byte, its
 // high byte at the start and again whenever the low word wraps. `transfer(i)` moves byte i.
 template <typename ByteTransfer>
-static void walk_card_memory(SoundContext& sound, uint32_t address, uint16_t count,
+static void walk_card_memory(SoundContext& sound, uint32_t address, size_t count,
                              ByteTransfer transfer) {
     gus_write8(sound, GUS_DRAM_ADDRESS_HIGH, uint8_t(address >> 16));
-    for (uint16_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         gus_write16(sound, GUS_DRAM_ADDRESS_LOW, uint16_t(address));
         transfer(i);
         ++address;
@@ -102,25 +102,19 @@ static void walk_card_memory(SoundContext& sound, uint32_t address, uint16_t cou
     }
 }
 
-void gus_upload(SoundContext& sound, uint32_t address, uint16_t count) {
-    const auto& buffer = sound.state.loader.header_buffer;
-    // The transfer buffer is header_buffer; a larger count would read past it.
-    count = uint16_t(std::min<size_t>(count, buffer.size()));
-    walk_card_memory(sound, address, count,
-                     [&](uint16_t i) { sound.pc.out(sound.state.gus_dram_port, buffer[i]); });
+void gus_upload(SoundContext& sound, uint32_t address, std::span<const uint8_t> bytes) {
+    const uint16_t port = sound.state.gus_dram_port;
+    walk_card_memory(sound, address, bytes.size(), [&](size_t i) { sound.pc.out(port, bytes[i]); });
 }
 
-void gus_download(SoundContext& sound, uint32_t address, uint16_t count) {
-    auto& buffer = sound.state.gus_row_buffer;
-    // The row buffer holds one row of eight channels; a larger count would write past it.
-    count = uint16_t(std::min<size_t>(count, buffer.size()));
-    walk_card_memory(sound, address, count,
-                     [&](uint16_t i) { buffer[i] = sound.pc.in(sound.state.gus_dram_port); });
+void gus_download(SoundContext& sound, uint32_t address, std::span<uint8_t> bytes) {
+    const uint16_t port = sound.state.gus_dram_port;
+    walk_card_memory(sound, address, bytes.size(), [&](size_t i) { bytes[i] = sound.pc.in(port); });
 }
 
 void gus_copy_byte(SoundContext& sound, uint32_t from, uint32_t to) {
     const uint16_t port = sound.state.gus_dram_port;
     uint8_t byte = 0;
-    walk_card_memory(sound, from, 1, [&](uint16_t) { byte = sound.pc.in(port); });
-    walk_card_memory(sound, to, 1, [&](uint16_t) { sound.pc.out(port, byte); });
+    walk_card_memory(sound, from, 1, [&](size_t) { byte = sound.pc.in(port); });
+    walk_card_memory(sound, to, 1, [&](size_t) { sound.pc.out(port, byte); });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "sound/state/sound_context.h"
 
@@ -54,9 +55,9 @@ void gus_delay(SoundContext& sound);
 void gus_reset(SoundContext& sound, uint16_t keep_device_setup);
 // The card's first set-up after detection; sound_init follows it with gus_reset(0).
 void gus_initialise(SoundContext& sound);
-// Copies `count` bytes from header_buffer (the transfer buffer) into card memory at `address`.
-void gus_upload(SoundContext& sound, uint32_t address, uint16_t count);
+// Copies `bytes` into card memory from `address` on.
+void gus_upload(SoundContext& sound, uint32_t address, std::span<const uint8_t> bytes);
 // Copies the byte at card address `from` to card address `to`.
 void gus_copy_byte(SoundContext& sound, uint32_t from, uint32_t to);
-// Copies `count` (1..32) bytes of card memory from `address` on into gus_row_buffer.
-void gus_download(SoundContext& sound, uint32_t address, uint16_t count);
+// Fills `bytes` with card memory from `address` on.
+void gus_download(SoundContext& sound, uint32_t address, std::span<uint8_t> bytes);

@@ -17,7 +17,10 @@
 // Fetches the pattern row at row_pointer (channel_count x 4 bytes) from card memory, where the
 // pattern data starts at address 0, into gus_row_buffer.
 inline void gus_read_row(SoundContext& sound) {
-    gus_download(sound, sound.state.row_pointer, uint16_t(row_size(sound.state)));
+    SoundState& s = sound.state;
+    // The loader allows 4 or 8 channels; the bound keeps any other count inside the buffer.
+    const size_t count = std::min<size_t>(row_size(s), s.gus_row_buffer.size());
+    gus_download(sound, s.row_pointer, std::span(s.gus_row_buffer).first(count));
 }
 
 struct GusVoices {

@@ -70,11 +70,8 @@ TEST_F(GusCard, DelayIsEightReadsOfPort300) {
 // The high address is rewritten right after the low 16 bits wrap, before the first byte of
 // the next 64 KiB goes out.
 TEST_F(GusCard, UploadRewritesTheHighAddressExactlyWhenTheLowWordWraps) {
-    sound.state.loader.header_buffer[0] = 0x11;
-    sound.state.loader.header_buffer[1] = 0x22;
-    sound.state.loader.header_buffer[2] = 0x33;
-    sound.state.loader.header_buffer[3] = 0x44;
-    gus_upload(sound, 0x1FFFE, 4);
+    const uint8_t bytes[] = {0x11, 0x22, 0x33, 0x44};
+    gus_upload(sound, 0x1FFFE, bytes);
     EXPECT_EQ(ops(), (Ops{"44=01", "43=FFFE", "dram=11", "43=FFFF", "dram=22", "44=02", "43=0000",
                           "dram=33", "43=0001", "dram=44"}));
 }
@@ -83,7 +80,7 @@ TEST_F(GusCard, DownloadFillsTheRowBufferFromItsStart) {
     pc.read_port = [n = 0](uint16_t port) mutable {
         return port == BASE + 0x107 ? uint8_t(0xA0 + n++) : uint8_t(0xFF);
     };
-    gus_download(sound, 0x2FFFF, 3);
+    gus_download(sound, 0x2FFFF, std::span(sound.state.gus_row_buffer).first(3));
     EXPECT_EQ(ops(),
               (Ops{"44=02", "43=FFFF", "dram?", "44=03", "43=0000", "dram?", "43=0001", "dram?"}));
     EXPECT_EQ(sound.state.gus_row_buffer[0], 0xA0);
@@ -179,10 +176,10 @@ TEST(GusCardOnAGf1, SetUpAndAnUploadRoundTrip) {
     for (size_t i = 0; i < sound.state.loader.header_buffer.size(); ++i) {
         sound.state.loader.header_buffer[i] = uint8_t(i * 7 + 1);
     }
-    gus_upload(sound, 0xFFF0, MODULE_HEADER_SIZE);
+    gus_upload(sound, 0xFFF0, sound.state.loader.header_buffer);
     for (uint32_t at = 0; at < MODULE_HEADER_SIZE; at += 32) {
         const uint16_t count = uint16_t(std::min<uint32_t>(32, MODULE_HEADER_SIZE - at));
-        gus_download(sound, 0xFFF0 + at, count);
+        gus_download(sound, 0xFFF0 + at, std::span(sound.state.gus_row_buffer).first(count));
         for (uint32_t i = 0; i < count; ++i) {
             ASSERT_EQ(sound.state.gus_row_buffer[i], uint8_t((at + i) * 7 + 1)) << at + i;
         }

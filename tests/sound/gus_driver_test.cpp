@@ -165,7 +165,7 @@ TEST(GusDriverTiming, TheWorstRowFitsInOneTimerPeriod) {
         s.loader.header_buffer[c * 4u + 2] = 12;
         s.loader.header_buffer[c * 4u + 3] = 48;
     }
-    gus_upload(sound, 0, 32);
+    gus_upload(sound, 0, std::span(s.loader.header_buffer).first(32));
     gus_install(sound, 0);
     s.timing.row_countdown = 0;
     for (uint16_t slot = 0; slot < 4; ++slot) {
