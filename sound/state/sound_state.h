@@ -223,8 +223,9 @@ struct Arpeggio {
 
 // The note and effect state of one music channel. The members up to `voice` go back to their
 // start values at a reset; those after it are set afresh by every command that uses them, so a
-// reset leaves them.
-struct MusicChannel {
+// reset leaves them. A record of 128 bytes lets the tick handlers, which run at every
+// interrupt, find a channel's record with a shift.
+struct alignas(128) MusicChannel {
     uint16_t note = 0;
     Vibrato vibrato;
     Tremolo tremolo;
