@@ -79,6 +79,8 @@ TEST_F(PlayModuleCli, OptionErrorsNameTheOptionTheValueAndWhatIsAllowed) {
         {quoted(folder_.path() / "fifo"), 1, "not a regular file (a FIFO)"},
         {tune + " --render " + quoted(folder_.path() / "no-folder/out.wav"), 1,
          "the folder " + (folder_.path() / "no-folder").string() + " does not exist"},
+        // A device is written in place: the full one fails the run and stays a device.
+        {tune + " --seconds 1 --render /dev/full", 1, "No space left on device"},
     };
     ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
     for (const auto& c : cases) {
@@ -88,6 +90,7 @@ TEST_F(PlayModuleCli, OptionErrorsNameTheOptionTheValueAndWhatIsAllowed) {
         EXPECT_EQ(r.errors.rfind("play-module: ", 0), 0u) << r.errors;
         EXPECT_NE(r.errors.find(c.said), std::string::npos) << c.arguments << ": " << r.errors;
     }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
     EXPECT_EQ(entries(folder_.path()), 2u);  // tune.mod and fifo: nothing written
     EXPECT_EQ(entries(temporary_.path()), 0u);
 }

@@ -29,8 +29,13 @@ mode_t ordinary_file_mode() {
 
 OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)) {
     std::error_code error;
-    if (std::filesystem::is_directory(target_, error))
-        throw cannot("write", target_, "it is a folder");
+    const std::filesystem::file_status status = std::filesystem::status(target_, error);
+    if (std::filesystem::is_directory(status)) throw cannot("write", target_, "it is a folder");
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        in_place_ = true;
+        temporary_ = target_;
+        return;
+    }
     const std::filesystem::path folder =
         target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
     if (!std::filesystem::is_directory(folder, error))
@@ -44,12 +49,13 @@ OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)
 }
 
 OutputFile::~OutputFile() {
-    if (committed_) return;
+    if (committed_ || in_place_) return;
     std::error_code ignored;
     std::filesystem::remove(temporary_, ignored);
 }
 
 void OutputFile::commit() {
+    if (in_place_) return;
     if (std::rename(temporary_.c_str(), target_.c_str()) != 0)
         throw cannot("write", target_, std::strerror(errno));
     committed_ = true;

@@ -1,7 +1,9 @@
 // An output file that appears whole or not at all. It is written under a temporary name in the
 // folder it is meant for and renamed into place by commit(), so a run that fails or is stopped
 // never leaves half a file, nor destroys the file it would have replaced. Dropped without
-// commit(), the temporary file goes.
+// commit(), the temporary file goes. A target that is a device, a FIFO or a socket (such as
+// /dev/null, or /dev/stdout on a pipe) is written in place instead: renaming a file over it
+// would replace the device node, and a write that fails there must fail the run.
 #pragma once
 
 #include <filesystem>
@@ -26,6 +28,7 @@ class OutputFile {
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     bool committed_ = false;
+    bool in_place_ = false;
 };
 
 // Why `output` must not be written in a run that reads `input`: empty when it may be, else a

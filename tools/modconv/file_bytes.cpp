@@ -60,6 +60,7 @@ bool write_file_bytes(const std::string& path, const std::vector<uint8_t>& bytes
                       std::string& error) {
     try {
         OutputFile output(path);
+        errno = 0;
         // Opened without truncating: the temporary file is new and empty, and on ext4 a
         // truncation to zero makes the close write the file out at once, which a staged module
         // that lives for a second would pay for in disk writes and discards.
@@ -68,7 +69,7 @@ bool write_file_bytes(const std::string& path, const std::vector<uint8_t>& bytes
                    static_cast<std::streamsize>(bytes.size()));
         file.close();
         if (!file) {
-            error = "write error";
+            error = "cannot write " + path + ": " + std::strerror(errno ? errno : EIO);
             return false;
         }
         output.commit();

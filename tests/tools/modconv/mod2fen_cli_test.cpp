@@ -165,6 +165,8 @@ TEST_F(Mod2fenCli, RefusesBadUsageAndFilesItCannotUse) {
         {path("fifo") + " " + path("out.fen"), 1, "not a regular file (a FIFO)"},
         {in + " " + path("no-folder/out.fen"), 1, "does not exist"},
         {in + " " + path("folder"), 1, "it is a folder"},
+        // A device is written in place: the full one fails the run and stays a device.
+        {in + " /dev/full", 1, "cannot write /dev/full: No space left on device"},
     };
     for (const auto& c : cases) {
         const CliRun r = run(c.arguments);
@@ -172,6 +174,7 @@ TEST_F(Mod2fenCli, RefusesBadUsageAndFilesItCannotUse) {
         EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
         EXPECT_NE(r.errors.find(c.said), std::string::npos) << c.arguments << ": " << r.errors;
     }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
     std::string error;
     EXPECT_EQ(read_file_bytes(in, error), module);
     EXPECT_FALSE(std::filesystem::exists(path("out.fen")));
