@@ -5,9 +5,9 @@
 #include <string>
 
 #include "tools/modconv/cell_conversion.h"
-#include "tools/modconv/double_rate.h"
 #include "tools/modconv/effect_fitting.h"
 #include "tools/modconv/finetune_resampling.h"
+#include "tools/modconv/higher_rate.h"
 #include "tools/modconv/loop_unrolling.h"
 #include "tools/modconv/mod_reader.h"
 #include "tools/modconv/module_writer.h"
@@ -100,19 +100,19 @@ std::array<bool, 31> named_samples(const TrackerModule& in) {
 }
 
 // The module's samples converted into `out`, each resampled by its finetune, by what the card's
-// note tables miss on its notes and, if the song names it, by `rate` (2: stored at twice its
-// rate). `pitch_factors` gets how much faster than written each plays at the same note.
-void store_samples(const TrackerModule& in, const ConversionOptions& options, int rate,
+// note tables miss on its notes and, if the song names it, stored at 2^octaves times its rate.
+// `pitch_factors` gets how much faster than written each plays at the same note.
+void store_samples(const TrackerModule& in, const ConversionOptions& options, int octaves,
                    NativeModule& out, std::array<double, 31>& pitch_factors,
                    ConversionReport& report) {
     const std::array<bool, 31> named = named_samples(in);
-    const std::array<double, 31> tuning = tuning_corrections(in, options.card, rate == 2 ? 1 : 0);
+    const std::array<double, 31> tuning = tuning_corrections(in, options.card, octaves);
     uint32_t finetuned = 0, retuned = 0;
     for (int k = 0; k < in.sample_count; ++k) {
         const auto index = static_cast<size_t>(k);
         const TrackerSample& s = in.samples[index];
         const int finetune = signed_finetune(s.finetune);
-        const int stored_rate = named[index] ? rate : 1;
+        const int stored_rate = named[index] ? 1 << octaves : 1;
         const double pitch = std::pow(2.0, finetune / 96.0) * tuning[index] / stored_rate;
         pitch_factors[index] = 1.0;
         if (finetune == 0 && pitch == 1.0) {
@@ -120,7 +120,7 @@ void store_samples(const TrackerModule& in, const ConversionOptions& options, in
             continue;
         }
         ResampledSample r = resample_sample(
-            s, pitch, stored_rate == 2 ? ResamplingFilter::Gentle : ResamplingFilter::Steep);
+            s, pitch, stored_rate > 1 ? ResamplingFilter::Gentle : ResamplingFilter::Steep);
         pitch_factors[index] = r.pitch_factor;
         out.samples[index] = convert_sample(r.sample, report);
         if (finetune != 0) ++finetuned;
@@ -137,13 +137,14 @@ void store_samples(const TrackerModule& in, const ConversionOptions& options, in
     }
 }
 
-// Whether every sample the song names, stored at twice its rate, keeps its whole length in
-// the format.
-bool fits_doubled(const TrackerModule& in) {
+// Whether every sample the song names, stored at 2^octaves times its rate, keeps its whole
+// length in the format.
+bool fits_octaves_up(const TrackerModule& in, int octaves) {
     const std::array<bool, 31> named = named_samples(in);
     for (int k = 0; k < in.sample_count; ++k) {
         const auto index = static_cast<size_t>(k);
-        if (named[index] && 2 * uint64_t(in.samples[index].length) > MAX_SAMPLE_BYTES) return false;
+        if (named[index] && uint64_t(in.samples[index].length) << octaves > MAX_SAMPLE_BYTES)
+            return false;
     }
     return true;
 }
@@ -210,21 +211,26 @@ NativeModule convert_tracker_module(const TrackerModule& module, ConversionRepor
         return out;
     }
     std::array<double, 31> pitch_factors{};
-    bool doubled = options.card == Card::Gus && fits_doubled(in) && notes_fit_an_octave_up(out);
-    if (doubled) {
+    // As high a rate as the song allows: four times where its notes can go two octaves up,
+    // else twice, else as written.
+    int octaves = options.card == Card::Gus ? MOST_OCTAVES_UP : 0;
+    for (; octaves > 0; --octaves) {
+        if (!fits_octaves_up(in, octaves) || !notes_fit_octaves_up(out, octaves)) continue;
         ConversionReport trial = report;
-        store_samples(in, options, 2, out, pitch_factors, trial);
-        doubled = card_memory_needed(out) <= options.gus_memory_kb * 1024u;
-        if (doubled) report = std::move(trial);
+        store_samples(in, options, octaves, out, pitch_factors, trial);
+        if (card_memory_needed(out) > options.gus_memory_kb * 1024u) continue;
+        report = std::move(trial);
+        break;
     }
-    if (doubled) {
-        if (const uint32_t clamped = raise_an_octave(out); clamped != 0)
+    if (octaves != 0) {
+        if (const uint32_t clamped = raise_octaves(out, octaves); clamped != 0)
             report.add(Approximation::ArpeggioPastTopNote, clamped);
-        report.fitted(
-            "samples stored at twice their rate and played an octave up, for the card's "
-            "interpolation");
+        report.fitted(octaves == 1 ? "samples stored at twice their rate and played an octave up, "
+                                     "for the card's interpolation"
+                                   : "samples stored at four times their rate and played two "
+                                     "octaves up, for the card's interpolation");
     } else {
-        store_samples(in, options, 1, out, pitch_factors, report);
+        store_samples(in, options, 0, out, pitch_factors, report);
     }
     fit_effects(in, module.samples, out, pitch_factors,
                 FitOptions{options.card, options.stereo_separation}, report);

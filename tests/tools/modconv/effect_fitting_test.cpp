@@ -20,10 +20,11 @@ NativeModule convert_for(const TrackerModule& m, Card card, int separation = 0) 
     return convert_tracker_module(m, report, options);
 }
 
-// One channel: C-2 on row 0, then `command` on rows 1..4.
+// One channel: C-2 on row 0, then `command` on rows 1..4. The sample's 20,000 bytes are
+// stored at twice their rate on the UltraSound (four times would pass the format's 65,534).
 TrackerModule one_note(uint8_t command, uint8_t parameter, uint8_t volume = 64) {
     TrackerModule m = test::make_module();
-    test::set_sample(m, 1, 2000, volume, 0, 2000);
+    test::set_sample(m, 1, 20000, volume, 0, 20000);
     m.cell(0, 0, 0) = cell(1, PERIOD_C2);
     for (int row = 1; row <= 4; ++row) m.cell(0, row, 0) = cell(0, 0, command, parameter);
     return m;
@@ -43,17 +44,27 @@ TEST(EffectFitting, PortamentoUpOnTheUltraSoundMovesByTheTrackersRate) {
 
 // Stored at twice its rate, the sample plays C-2 an octave up, from 412 (note 35): the four
 // rows must add 412 x 0.103 = 42.5 in all, within one row of p = 1 (6). Every row at p = 1
-// adds 24, the 2 copied 72.
-TEST(EffectFitting, PortamentoUpAtTwiceTheRateAddsWhatTheTrackerDoes) {
-    const NativeModule n = convert_for(one_note(0x1, 0x02), Card::Gus);
-    EXPECT_EQ(n.cell(0, 0, 0).note, 35);
-    int added = 0;
-    for (int row = 1; row <= 4; ++row) {
-        const PatternCell& c = n.cell(0, row, 0);
-        ASSERT_TRUE(c.command == 1 || (c.command == 0 && c.parameter == 0)) << row;
-        added += 6 * (3 * c.parameter / 2);
+// adds 24, the 2 copied 72. A 2,000-byte sample is stored at four times its rate and plays
+// two octaves up, from 824 (note 23): 84.9 in all.
+TEST(EffectFitting, PortamentoUpAtAHigherRateAddsWhatTheTrackerDoes) {
+    struct Case {
+        uint32_t sample_bytes;
+        uint8_t note;
+        double added;
+    };
+    for (const Case& c : {Case{20000, 35, 42.5}, Case{2000, 23, 84.9}}) {
+        TrackerModule m = one_note(0x1, 0x02);
+        test::set_sample(m, 1, c.sample_bytes, 64, 0, c.sample_bytes);
+        const NativeModule n = convert_for(m, Card::Gus);
+        EXPECT_EQ(n.cell(0, 0, 0).note, c.note);
+        int added = 0;
+        for (int row = 1; row <= 4; ++row) {
+            const PatternCell& cell = n.cell(0, row, 0);
+            ASSERT_TRUE(cell.command == 1 || (cell.command == 0 && cell.parameter == 0)) << row;
+            added += 6 * (3 * cell.parameter / 2);
+        }
+        EXPECT_NEAR(added, c.added, 6) << c.sample_bytes;
     }
-    EXPECT_NEAR(added, 42.5, 6);
 }
 
 // The UltraSound's tone portamento moves once a row, its slides every tick as the tracker's
@@ -136,10 +147,10 @@ TEST(EffectFitting, ChannelsGoLeftRightRightLeft) {
     test::set_sample(m, 1, 2000, 64, 0, 2000);
     for (int c = 0; c < 4; ++c) m.cell(0, 0, c) = cell(1, PERIOD_C2);
     const NativeModule n = convert_for(m, Card::Gus, 50);
-    // C-2 (47) an octave up (35), the sample stored at twice its rate.
-    EXPECT_EQ(n.cell(0, 0, 0), (PatternCell{1, 35, 0x8, 0x40}));
-    EXPECT_EQ(n.cell(0, 0, 1), (PatternCell{1, 35, 0x8, 0xC0}));
-    EXPECT_EQ(convert_for(m, Card::Gus, 0).cell(0, 0, 1), (PatternCell{1, 35, 0, 0}));
+    // C-2 (47) two octaves up (23), the sample stored at four times its rate.
+    EXPECT_EQ(n.cell(0, 0, 0), (PatternCell{1, 23, 0x8, 0x40}));
+    EXPECT_EQ(n.cell(0, 0, 1), (PatternCell{1, 23, 0x8, 0xC0}));
+    EXPECT_EQ(convert_for(m, Card::Gus, 0).cell(0, 0, 1), (PatternCell{1, 23, 0, 0}));
     EXPECT_EQ(convert_for(m, Card::SoundBlaster, 50).cell(0, 0, 1), (PatternCell{1, 47, 0, 0}));
 }
 

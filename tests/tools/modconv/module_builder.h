@@ -10,6 +10,7 @@
 namespace modconv::test {
 
 inline constexpr uint16_t PERIOD_C2 = 428;  // note index 47
+inline constexpr uint16_t PERIOD_C3 = 214;  // note index 35
 inline constexpr uint16_t PERIOD_C1 = 856;  // note index 59
 inline constexpr uint16_t PERIOD_B3 = 113;  // note index 24
 
