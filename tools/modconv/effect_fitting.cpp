@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "format/effect_commands.h"
@@ -31,9 +32,12 @@ struct Candidate {
     uint8_t parameter;
 };
 
+// How far a course misses: over the row (root mean square) and on its worst tick.
 struct Miss {
     double cents = 0;
     double db = 0;
+    double worst_cents = 0;
+    double worst_db = 0;
 };
 
 double cents_between(double a, double b) {
@@ -45,10 +49,12 @@ double db_between(double a, double b) {
 }
 
 // Squared distance of the two courses, pitch in cents where both sound, volume in steps.
-// `miss`, if given, gets the root mean square of each over the row.
+// `miss`, if given, gets the root mean square of each over the row and the worst of each on a
+// tick (the last moment, what the row leaves, is no tick of its own).
 double distance(const Course& engine, const TrackerCourse& tracker, double factor, Miss* miss) {
-    double sum = 0, cents = 0, db = 0;
+    double sum = 0, cents = 0, db = 0, worst_cents = 0, worst_db = 0;
     int pitched = 0, heard = 0;
+    const size_t ticks = tracker.hz.empty() ? 0 : tracker.hz.size() - 1;
     for (size_t j = 0; j < tracker.hz.size(); ++j) {
         const double te = engine.volume[j];
         const double tt = tracker.volume[j];
@@ -59,6 +65,7 @@ double distance(const Course& engine, const TrackerCourse& tracker, double facto
             sum += c * c;
             cents += c * c;
             ++pitched;
+            if (j < ticks) worst_cents = std::max(worst_cents, std::abs(c));
         }
         const double dv = (te - tt) * CENTS_PER_VOLUME_STEP;
         sum += dv * dv;
@@ -66,11 +73,14 @@ double distance(const Course& engine, const TrackerCourse& tracker, double facto
             const double d = db_between(te, tt);
             db += d * d;
             ++heard;
+            if (j < ticks) worst_db = std::max(worst_db, std::abs(d));
         }
     }
     if (miss) {
         miss->cents = pitched ? std::sqrt(cents / pitched) : 0;
         miss->db = heard ? std::sqrt(db / heard) : 0;
+        miss->worst_cents = worst_cents;
+        miss->worst_db = worst_db;
     }
     return sum;
 }
@@ -187,11 +197,39 @@ Candidate best_candidate(const std::vector<Candidate>& list, Cost cost_of) {
     return best;
 }
 
+// The vibrato speeds to try on a row of `ticks` ticks and `interrupts` interrupts: the
+// tracker's, and those whose pace on the card comes nearest to the tracker's from below and
+// from above. The tracker moves its position on every tick but the first, `speed` of 64
+// entries; the engine moves 2 of 128 every tick length / 2x interrupts through the whole row,
+// so the same speed runs ahead of the tracker's.
+std::vector<int> vibrato_speeds(const CardClock& clock, int ticks, uint32_t interrupts, int speed) {
+    const double wanted = 2.0 * speed * std::max(ticks - 1, 0);
+    const uint32_t tick = (clock.row_interrupts() & 0xFFFF) / uint32_t(std::max(clock.speed, 1));
+    int below = 0, above = 0;
+    double below_pace = -1, above_pace = 1e300;
+    for (int s = 1; s <= 15; ++s) {
+        const double pace = double(interrupts) / std::max<uint32_t>(tick / uint32_t(2 * s), 1);
+        if (pace <= wanted && pace > below_pace) {
+            below = s;
+            below_pace = pace;
+        }
+        if (pace >= wanted && pace < above_pace) {
+            above = s;
+            above_pace = pace;
+        }
+    }
+    std::vector<int> speeds = {std::clamp(speed, 1, 15)};
+    for (const int s : {below, above}) {
+        if (s != 0 && std::find(speeds.begin(), speeds.end(), s) == speeds.end())
+            speeds.push_back(s);
+    }
+    return speeds;
+}
+
 // `target_needed`: whether a later cell relies on the tone portamento target this cell sets;
 // `target_note`: the note nearest to the tracker's target on the card (NO_TARGET if none).
-std::vector<Candidate> candidates(Card card, const PatternCell& c, Family f,
-                                  const TrackerChannel& tracker, bool target_needed,
-                                  uint8_t target_note) {
+std::vector<Candidate> candidates(Card card, const PatternCell& c, Family f, bool target_needed,
+                                  uint8_t target_note, std::span<const int> vibrato_speeds) {
     std::vector<Candidate> list;
     const bool gus = card == Card::Gus;
     switch (f) {
@@ -218,8 +256,8 @@ std::vector<Candidate> candidates(Card card, const PatternCell& c, Family f,
             break;
         case Family::Vibrato:
             list.push_back({0, 0});
-            for (int d = 1; d <= 15; ++d)
-                list.push_back({4, uint8_t(std::max<int>(tracker.vibrato_speed, 1) << 4 | d)});
+            for (const int v : vibrato_speeds)
+                for (int d = 1; d <= 15; ++d) list.push_back({4, uint8_t(v << 4 | d)});
             break;
         case Family::TonePortaSlide:
         case Family::VibratoSlide:
@@ -239,8 +277,8 @@ std::vector<Candidate> candidates(Card card, const PatternCell& c, Family f,
                     }
                 }
             } else {
-                for (int d = 1; d <= 15; ++d)
-                    list.push_back({4, uint8_t(std::max<int>(tracker.vibrato_speed, 1) << 4 | d)});
+                for (const int v : vibrato_speeds)
+                    for (int d = 1; d <= 15; ++d) list.push_back({4, uint8_t(v << 4 | d)});
             }
             break;
         case Family::Tremolo:
@@ -437,10 +475,10 @@ void fit_effects(const TrackerModule& in, std::span<const TrackerSample> written
                     search = as_is.cents > FREE_CELL_CENTS || as_is.db > FREE_CELL_DB;
                     if (search) list = free_cell_candidates(card, target);
                 } else if (search) {
-                    list = candidates(card, cell, family, tracker[c],
-                                      target_needed_later(in, pattern, row, int(c)),
-                                      card_note_nearest(tracker[c].porta_target,
-                                                        factor_of(engine[c].instrument)));
+                    list = candidates(
+                        card, cell, family, target_needed_later(in, pattern, row, int(c)),
+                        card_note_nearest(tracker[c].porta_target, factor_of(engine[c].instrument)),
+                        vibrato_speeds(clock, ticks, interrupts, tracker[c].vibrato_speed));
                 }
                 if (trials > TRIAL_BUDGET) {
                     search = false;
@@ -484,9 +522,12 @@ void fit_effects(const TrackerModule& in, std::span<const TrackerSample> written
                         try_cell(cell, &miss);
                         FamilyTally& f = tally[size_t(family)];
                         ++f.fitted;
-                        if (miss.cents > CENTS_OFF || miss.db > DB_OFF) {
+                        // Off on any tick is off: a row right on average can still be heard
+                        // to swing or step where the tracker does not.
+                        if (miss.worst_cents > CENTS_OFF || miss.worst_db > DB_OFF) {
                             ++f.off;
-                            const double score = std::max(miss.cents / CENTS_OFF, miss.db / DB_OFF);
+                            const double score =
+                                std::max(miss.worst_cents / CENTS_OFF, miss.worst_db / DB_OFF);
                             f.worst = std::max(f.worst, score);
                             worst.push_back({score, at.order, row, int(c), family, miss});
                         }
@@ -526,11 +567,13 @@ void fit_effects(const TrackerModule& in, std::span<const TrackerSample> written
               [](const WorstCell& a, const WorstCell& b) { return a.score > b.score; });
     for (size_t i = 0; i < worst.size() && i < 5; ++i) {
         const WorstCell& w = worst[i];
-        char text[160];
+        char text[192];
         std::snprintf(
             text, sizeof text,
-            "order %d, row %d, channel %d: %s, %.0f cents and %.1f dB off (root mean square)",
-            w.order, w.row, w.channel + 1, family_name(w.family), w.miss.cents, w.miss.db);
+            "order %d, row %d, channel %d: %s, up to %.0f cents and %.1f dB off (%.0f and %.1f "
+            "over the row)",
+            w.order, w.row, w.channel + 1, family_name(w.family), w.miss.worst_cents,
+            w.miss.worst_db, w.miss.cents, w.miss.db);
         report.worst_cell(text);
     }
     if (lone_volumes != 0)

@@ -101,15 +101,32 @@ TEST(EffectFitting, VolumeSlideOnTheUltraSoundKeepsItsRate) {
 }
 
 // Depth 8 moves ProTracker's period by up to 15 of 428 (3.5 %); on the UltraSound a depth d
-// moves the frequency value by 10 x floor(0.41 d), 40 of 206 (19 %) at d = 8, so the fitted
-// depth is far smaller.
+// moves the frequency value by 10 x floor(0.41 d), 40 of 412 (10 %) at d = 8, so the fitted
+// depth is far smaller: 3 to 5 give 10 (5 reaches 20 only at the crest).
 TEST(EffectFitting, VibratoDepthOnTheUltraSoundComesDown) {
     const NativeModule n = convert_for(one_note(0x4, 0x48), Card::Gus);
     for (int row = 1; row <= 4; ++row) {
         const PatternCell& c = n.cell(0, row, 0);
-        EXPECT_TRUE(c.command == 0 || (c.command == 4 && (c.parameter & 15) <= 4))
+        EXPECT_TRUE(c.command == 0 || (c.command == 4 && (c.parameter & 15) <= 5))
             << row << ": " << int(c.command) << " " << int(c.parameter);
     }
+}
+
+// The tracker's vibrato moves on ticks 1..5 only: speed 4 goes 5 x 4 of 64 entries a row, 40
+// of 128. The engine's moves 2 of 128 every floor(25 / 2x) interrupts through all 150 of the
+// row: 50 at x = 4, running ahead a quarter of a cycle in two rows, 37.5 at x = 3. So the
+// fitted rows keep in step at speed 3 or 4, mostly 3.
+TEST(EffectFitting, VibratoSpeedKeepsTheTrackersPace) {
+    const NativeModule n = convert_for(one_note(0x4, 0x48), Card::Gus);
+    int slower = 0;
+    for (int row = 1; row <= 4; ++row) {
+        const PatternCell& c = n.cell(0, row, 0);
+        ASSERT_EQ(c.command, 4) << row;
+        EXPECT_TRUE(c.parameter >> 4 == 3 || c.parameter >> 4 == 4)
+            << row << ": " << int(c.parameter);
+        slower += c.parameter >> 4 == 3;
+    }
+    EXPECT_GE(slower, 2);
 }
 
 // The tremolo only ratchets the volume down here; a set volume within the row's swing
