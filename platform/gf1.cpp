@@ -4,10 +4,6 @@
 #include <stdexcept>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/gf1_registers.h"
 #include "platform/gf1_voice.h"
 #include "platform/zeroed_memory.h"
@@ -24,30 +20,6 @@ constexpr size_t MAX_BUFFERED_FRAMES = size_t(1) << 22;
 // The first run after a collection reserves room for as many frames as the host last collected
 // in one go, up to this many (1.6 s), so that it is not copied over and over while it grows.
 constexpr size_t MAX_RESERVED_FRAMES = size_t(1) << 16;
-
-int16_t clip(int32_t sum) {
-    return int16_t(std::clamp<int32_t>(sum, -32768, 32767));
-}
-
-// Clips the sums to 16 bits and interleaves them into `out`: on x86 (SSE2 is part of x86-64)
-// four frames at a time, pairing left and right and saturating both to 16 bits in one pack.
-void clip_into(const int32_t* left, const int32_t* right, int16_t* out, uint32_t frames) {
-    uint32_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= frames; i += 4) {
-        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i));
-        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + i));
-        const __m128i frames_01 = _mm_unpacklo_epi32(l, r);
-        const __m128i frames_23 = _mm_unpackhi_epi32(l, r);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i),
-                         _mm_packs_epi32(frames_01, frames_23));
-    }
-#endif
-    for (; i < frames; ++i) {
-        out[2 * i] = clip(left[i]);
-        out[2 * i + 1] = clip(right[i]);
-    }
-}
 
 }  // namespace
 
@@ -91,6 +63,7 @@ struct Gf1::Impl {
     std::vector<int32_t> mix_left = std::vector<int32_t>(RENDER_CHUNK_FRAMES);
     std::vector<int32_t> mix_right = std::vector<int32_t>(RENDER_CHUNK_FRAMES);
     const Gf1MixStretch mix = gf1_mix_for_this_processor();
+    const Gf1ClipFrames clip = gf1_clip_for_this_processor();
 
     Impl(const Clock& c, uint16_t base_port, uint32_t kb)
         : clock(c), base(base_port), memory_kb(kb), memory_size(kb * 1024) {
@@ -191,7 +164,7 @@ struct Gf1::Impl {
         out.resize(at + 2 * size_t(frames));  // silence, unless the voices are heard
         // With the DAC off the voices went on all the same, unheard.
         if (!heard || !(reset & RESET_DAC)) return;
-        clip_into(mix_left.data(), mix_right.data(), out.data() + at, frames);
+        clip(mix_left.data(), mix_right.data(), out.data() + at, frames);
     }
 
     SoundBlock& block_for(VirtualTime first, uint32_t frames) {

@@ -1,12 +1,14 @@
 // Mixing one stretch of a GF1 voice: frames at positions p, p + step, p + 2 step, ... that need
 // no boundary test between them (gf1_voice.cpp finds the stretches). Each frame reads the byte
-// pair at its position, interpolates and adds the result, scaled per channel, to the mix.
-// Private to the GF1 device.
+// pair at its position, interpolates and adds the result, scaled per channel, to the mix. Then
+// the mix's sums are clipped to the chip's 16-bit frames. Private to the GF1 device.
 //
-// Two ways, giving the same sums bit for bit: a plain one, frame by frame in integers, and one
-// for processors with AVX2 that makes eight frames at a time from one 16-byte load and a byte
-// shuffle (or a gather where the eight frames span more than 16 bytes). gf1_mix_for_this_processor
-// chooses once, at run time; the tests set both against each other.
+// Two ways of each, giving the same results bit for bit: a plain one, frame by frame in integers
+// (clipping four frames at a time with SSE2, part of every x86-64 processor), and one for
+// processors with AVX2 that makes eight frames at a time from one 16-byte load and a byte
+// shuffle (or a gather where the eight frames span more than 16 bytes), and clips eight at a
+// time. The ..._for_this_processor functions choose once, at run time; the tests set both ways
+// against each other.
 #pragma once
 
 #include <cstdint>
@@ -36,3 +38,14 @@ bool gf1_mix_avx2_available();
 
 // The fastest way this processor has.
 Gf1MixStretch gf1_mix_for_this_processor();
+
+// Clips the sums left[0..frames) and right[0..frames) to 16 bits and interleaves them into
+// out[0..2 frames): left, right, left, ...
+using Gf1ClipFrames = void (*)(const int32_t* left, const int32_t* right, int16_t* out,
+                               uint32_t frames);
+
+void gf1_clip_plain(const int32_t* left, const int32_t* right, int16_t* out, uint32_t frames);
+// Only where gf1_mix_avx2_available(); the plain way elsewhere.
+void gf1_clip_avx2(const int32_t* left, const int32_t* right, int16_t* out, uint32_t frames);
+
+Gf1ClipFrames gf1_clip_for_this_processor();

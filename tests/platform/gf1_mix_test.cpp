@@ -1,5 +1,6 @@
-// The GF1's two ways of mixing a stretch of a voice: the plain one against numbers worked by
-// hand, and the AVX2 one against the plain one, sum for sum, over a table of stretches.
+// The GF1's two ways of mixing a stretch of a voice and of clipping the sums: the plain ones
+// against numbers worked by hand, and the AVX2 ones against the plain ones, sum for sum and
+// frame for frame, over tables of stretches and of frame counts.
 #include "platform/gf1_mix.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,40 @@ TEST(Gf1MixAvx2, GivesThePlainSumsForEveryKindOfStretch) {
                 }
             }
         }
+    }
+}
+
+TEST(Gf1ClipPlain, SaturatesEachChannelAndInterleaves) {
+    // Five frames: the four-at-a-time part and the one after it both clip.
+    const int32_t left[] = {0, 32767, 32768, -32768, -40000};
+    const int32_t right[] = {-1, -32769, 1 << 30, 5, 70000};
+    int16_t out[12];
+    std::fill(std::begin(out), std::end(out), int16_t(0x5555));
+    gf1_clip_plain(left, right, out, 5);
+    const std::vector<int16_t> wanted = {0,      -1, 32767,  -32768, 32767,  32767,
+                                         -32768, 5,  -32768, 32767,  0x5555, 0x5555};
+    EXPECT_EQ(std::vector<int16_t>(std::begin(out), std::end(out)), wanted);
+}
+
+TEST(Gf1ClipAvx2, GivesThePlainFramesForEveryCount) {
+    if (!gf1_mix_avx2_available()) GTEST_SKIP() << "this processor has no AVX2";
+    std::mt19937 random(41160);
+    // Sums around the limits and far past them, as fifteen loud voices make.
+    const auto sum = [&] {
+        const int32_t near[] = {32767, 32768, -32768, -32769, 0, -1};
+        return random() % 4 == 0 ? near[random() % 6] : int32_t(random() % 2000001) - 1000000;
+    };
+    for (const uint32_t frames : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 100u, MAX_RENDER_FRAMES}) {
+        std::vector<int32_t> left(frames), right(frames);
+        for (uint32_t i = 0; i < frames; ++i) {
+            left[i] = sum();
+            right[i] = sum();
+        }
+        // One frame more than asked for, which neither way may touch.
+        std::vector<int16_t> plain(2 * frames + 2, 0x5555), avx(2 * frames + 2, 0x5555);
+        gf1_clip_plain(left.data(), right.data(), plain.data(), frames);
+        gf1_clip_avx2(left.data(), right.data(), avx.data(), frames);
+        ASSERT_EQ(avx, plain) << frames << " frames";
     }
 }
 
