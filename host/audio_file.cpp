@@ -18,6 +18,13 @@ namespace {
 // processor's cache between the card's samples and the kernel's copy.
 constexpr size_t PENDING_BYTES = size_t(1) << 18;
 
+// A WAV file claims its disk space ahead of the samples, at least 1 and at most 64 MiB at a
+// time (fallocate, keeping the file's size): the file system then records a few large extents
+// instead of reserving every block as a write reaches it, which took a third of the kernel's
+// time spent on the writes.
+constexpr uint64_t MIN_CLAIM_BYTES = uint64_t(1) << 20;
+constexpr uint64_t MAX_CLAIM_BYTES = uint64_t(64) << 20;
+
 int sndfile_format(AudioContainer container, int encoding) {
     switch (container) {
         case AudioContainer::Flac:
@@ -110,6 +117,7 @@ AudioFile::AudioFile(const std::filesystem::path& path, const SoundFormat& strea
     const int descriptor = open(output_->temporary().c_str(), O_WRONLY | O_CLOEXEC);
     if (descriptor < 0)
         throw std::runtime_error("cannot create " + path.string() + ": " + std::strerror(errno));
+    if (raw_bytes_) descriptor_ = descriptor;
     file_ = sf_open_fd(descriptor, SFM_WRITE, &info, SF_TRUE);  // closes it, whatever happens
     if (file_ == nullptr) {
         throw std::runtime_error("cannot create " + path.string() + ": " + sf_strerror(nullptr));
@@ -163,7 +171,9 @@ void AudioFile::write(const SoundBlock& block) {
 void AudioFile::write_raw(const void* data, size_t bytes) {
     const auto* from = static_cast<const uint8_t*>(data);
     pending_.insert(pending_.end(), from, from + bytes);
-    if (pending_.size() >= PENDING_BYTES) flush_pending();
+    if (pending_.size() < PENDING_BYTES) return;
+    claim_space(pending_.size());  // a file that never fills the buffer claims nothing
+    flush_pending();
 }
 
 void AudioFile::flush_pending() {
@@ -171,6 +181,26 @@ void AudioFile::flush_pending() {
     const auto count = sf_count_t(pending_.size());
     check_written(sf_write_raw(file_, pending_.data(), count), count);
     pending_.clear();
+}
+
+void AudioFile::claim_space(size_t bytes) {
+    if (descriptor_ < 0) return;
+    const off_t at = lseek(descriptor_, 0, SEEK_CUR);
+    if (at < 0) {  // a pipe or a device, written in place
+        descriptor_ = -1;
+        return;
+    }
+    const auto end = uint64_t(at) + bytes;
+    if (end <= claimed_) return;
+    // As much again as the file holds, within limits: a long render claims a few times.
+    const uint64_t more = std::clamp<uint64_t>(end, MIN_CLAIM_BYTES, MAX_CLAIM_BYTES);
+    // Only a hint: where the file system cannot, the blocks are allocated as they are written.
+    if (fallocate(descriptor_, FALLOC_FL_KEEP_SIZE, off_t(claimed_),
+                  off_t(end + more - claimed_)) != 0) {
+        descriptor_ = -1;
+        return;
+    }
+    claimed_ = end + more;
 }
 
 void AudioFile::write_stream(const void* data, size_t bytes) {
@@ -182,6 +212,16 @@ void AudioFile::check_written(sf_count_t written, sf_count_t wanted) {
     if (written != wanted) {
         throw std::runtime_error("cannot write " + target_.string() + ": " + sf_strerror(file_));
     }
+}
+
+// The claimed blocks past the end stay with the file until it is cut to its own length.
+void AudioFile::give_back_space() {
+    const std::filesystem::path& file = output_->temporary();
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    if (error || truncate(file.c_str(), off_t(size)) != 0)
+        throw std::runtime_error("cannot write " + target_.string() + ": " +
+                                 std::strerror(error ? error.value() : errno));
 }
 
 void AudioFile::finish() {
@@ -197,5 +237,6 @@ void AudioFile::finish() {
         throw std::runtime_error("cannot write " + target_.string() + ": " +
                                  sf_error_number(error));
     }
+    if (claimed_ != 0) give_back_space();
     output_->commit();
 }

@@ -66,6 +66,9 @@ class AudioFile {
     // WAV: the bytes as they stand in the file, gathered into `pending_`.
     void write_raw(const void* data, size_t bytes);
     void flush_pending();
+    // WAV: disk space for the next `bytes` bytes and more, claimed ahead of them.
+    void claim_space(size_t bytes);
+    void give_back_space();
 
     std::filesystem::path target_;
     std::optional<OutputFile> output_;  // none for the stream
@@ -77,4 +80,6 @@ class AudioFile {
     bool raw_bytes_ = false;        // samples go into the file as they are (WAV)
     std::vector<uint8_t> pending_;  // WAV bytes not yet written, whole frames
     std::vector<uint8_t> bytes_;    // 8-bit samples as the DAC's bytes, for the raw writes
+    int descriptor_ = -1;           // WAV: the open file, while space can be claimed for it
+    uint64_t claimed_ = 0;          // WAV: the file's bytes its claimed space holds
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -171,3 +172,28 @@ TEST(AudioFile, RefusesABlockOfAnotherForm) {
 }
 
 }  // namespace
+
+// A WAV file claims its disk space ahead of the samples; the finished file keeps only what its
+// bytes fill (to the file system's 4 KiB blocks), however far ahead the claims reached. Six
+// mebibytes go past the first claim.
+TEST(AudioFile, AFinishedWavFileKeepsNoDiskSpaceBeyondItsBytes) {
+    const TemporaryFolder folder("audio-file");
+    const auto path = folder.path() / "long.wav";
+    constexpr size_t FRAMES = 1'572'864;
+    std::vector<int16_t> samples(2 * FRAMES);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(i * 40503);
+    {
+        AudioFile file(path, Gf1::format(15));
+        in_pieces(FRAMES, {4939}, [&](size_t at, size_t frames) {
+            const auto first = samples.begin() + long(2 * at);
+            file.write(SoundBlock{0, Gf1::format(15), {first, first + long(2 * frames)}});
+        });
+        file.finish();
+    }
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_LE(uint64_t(status.st_blocks) * 512, (uint64_t(status.st_size) + 4095) / 4096 * 4096);
+    const Read read = read_back(path);
+    EXPECT_EQ(read.info.frames, sf_count_t(FRAMES));
+    EXPECT_TRUE(std::equal(read.samples.begin(), read.samples.end(), samples.begin()));
+}
