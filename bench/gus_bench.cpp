@@ -3,8 +3,8 @@
 // 41,160 Hz stereo, for the demo's tune. The host collects the card's stream as a front end
 // would. "virtual_s_per_s" is virtual seconds of music per wall-clock second: the speed-up
 // over real time. Then one voice's mixing of 1,024 frames (a note near the tune's pitch, and a
-// fast one that needs a gather), by the way this processor gets and by the plain way; the ratio
-// is printed from the medians of five repetitions.
+// fast one that needs a gather), by the way this processor gets (AVX-512 or AVX2 where it has
+// them) and by the plain way; the ratio is printed from the medians of five repetitions.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -90,7 +90,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* way = gf1_mix_avx2_available() ? "AVX2" : "plain (no AVX2 here)";
+    const char* way = gf1_mix_avx512_available() ? "AVX-512"
+                      : gf1_mix_avx2_available() ? "AVX2"
+                                                 : "plain (no AVX2 here)";
     for (const char* step : {"104", "1500"}) {
         const double fast = reporter[std::string("voice_stretch/this_processor/") + step].cpu;
         const double plain = reporter[std::string("voice_stretch/plain/") + step].cpu;

@@ -3,19 +3,19 @@
 // pair at its position, interpolates and adds the result, scaled per channel, to the mix. Then
 // the mix's sums are clipped to the chip's 16-bit frames. Private to the GF1 device.
 //
-// Two ways of each, giving the same results bit for bit: a plain one, frame by frame in integers
-// (clipping four frames at a time with SSE2, part of every x86-64 processor), and one for
-// processors with AVX2 that makes eight frames at a time from one 16-byte load and a byte
-// shuffle (or a gather where the eight frames span more than 16 bytes), and clips eight at a
-// time. The ..._for_this_processor functions choose once, at run time; the tests set both ways
-// against each other.
+// Ways that give the same results bit for bit: a plain one, frame by frame in integers (clipping
+// four frames at a time with SSE2, part of every x86-64 processor); one for processors with AVX2
+// that makes eight frames at a time from one 16-byte load and a byte shuffle (or a gather where
+// the eight frames span more than 16 bytes), and clips eight at a time; and a mix of sixteen
+// frames at a time for processors with AVX-512. The ..._for_this_processor functions choose
+// once, at run time; the tests set every way against the plain one.
 #pragma once
 
 #include <cstdint>
 
 // Card memory is followed by this many bytes past its mirror byte, zero and never heard, so a
 // wide load at any address stays inside the buffer.
-constexpr uint32_t MIX_READ_SLACK = 16;
+constexpr uint32_t MIX_READ_SLACK = 32;
 
 struct Gf1Stretch {
     const uint8_t* memory;  // card memory and its mirror byte, then MIX_READ_SLACK bytes
@@ -35,6 +35,10 @@ void gf1_mix_plain(const Gf1Stretch& stretch, int32_t* left, int32_t* right, boo
 // Only where gf1_mix_avx2_available(); the plain way elsewhere.
 void gf1_mix_avx2(const Gf1Stretch& stretch, int32_t* left, int32_t* right, bool overwrite);
 bool gf1_mix_avx2_available();
+// Sixteen frames at a time from one 32-byte load; only where gf1_mix_avx512_available() (AVX2
+// and AVX-512 with its byte and byte-permutation parts); the plain way elsewhere.
+void gf1_mix_avx512(const Gf1Stretch& stretch, int32_t* left, int32_t* right, bool overwrite);
+bool gf1_mix_avx512_available();
 
 // The fastest way this processor has.
 Gf1MixStretch gf1_mix_for_this_processor();

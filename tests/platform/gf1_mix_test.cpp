@@ -1,5 +1,5 @@
-// The GF1's two ways of mixing a stretch of a voice and of clipping the sums: the plain ones
-// against numbers worked by hand, and the AVX2 ones against the plain ones, sum for sum and
+// The GF1's ways of mixing a stretch of a voice and of clipping the sums: the plain ones against
+// numbers worked by hand, and the AVX2 and AVX-512 ones against the plain ones, sum for sum and
 // frame for frame, over tables of stretches and of frame counts.
 #include "platform/gf1_mix.h"
 
@@ -61,17 +61,18 @@ TEST(Gf1MixPlain, StepsThroughTheStretch) {
     EXPECT_EQ(std::vector<int32_t>(right, right + 4), (std::vector<int32_t>{0, 256, 512, 768}));
 }
 
-TEST(Gf1MixAvx2, GivesThePlainSumsForEveryKindOfStretch) {
-    if (!gf1_mix_avx2_available()) GTEST_SKIP() << "this processor has no AVX2";
+// `way` against the plain way, over every kind of stretch.
+void expect_the_plain_sums(Gf1MixStretch way) {
     std::mt19937 random(18);
     std::vector<uint8_t> memory(MEMORY_BYTES, 0);
     for (uint32_t a = 0; a < gf1::DRAM_SIZE; ++a) memory[a] = uint8_t(random());
     memory[gf1::DRAM_SIZE] = memory[0];
 
-    // Steps around the point where eight frames stop fitting one 16-byte load (1024), still
-    // and very fast voices; counts around whole steps of eight; the top of memory.
+    // Steps around the point where eight frames stop fitting one 16-byte load and sixteen one
+    // 32-byte load (1024), still and very fast voices; counts around whole steps of eight and
+    // sixteen; the top of memory.
     const uint32_t steps[] = {0, 1, 104, 511, 1023, 1024, 1025, 2047, 9000, 32767};
-    const uint32_t counts[] = {1, 3, 7, 8, 9, 15, 16, 17, 100, MAX_RENDER_FRAMES};
+    const uint32_t counts[] = {1, 3, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 100, MAX_RENDER_FRAMES};
     const int32_t gains[] = {0, 1 << 9, gf1_gain(0x0A00), gf1_gain(4095)};
     for (const uint32_t step : steps) {
         for (const uint32_t count : counts) {
@@ -88,17 +89,27 @@ TEST(Gf1MixAvx2, GivesThePlainSumsForEveryKindOfStretch) {
                     std::vector<int32_t> plain_l(count + 8), plain_r(count + 8);
                     for (int32_t& v : plain_l) v = int32_t(random() % 20001) - 10000;
                     for (int32_t& v : plain_r) v = int32_t(random() % 20001) - 10000;
-                    std::vector<int32_t> avx_l = plain_l, avx_r = plain_r;
+                    std::vector<int32_t> way_l = plain_l, way_r = plain_r;
                     gf1_mix_plain(stretch, plain_l.data(), plain_r.data(), overwrite);
-                    gf1_mix_avx2(stretch, avx_l.data(), avx_r.data(), overwrite);
-                    ASSERT_EQ(avx_l, plain_l) << "step " << step << ", " << count << " frames from "
+                    way(stretch, way_l.data(), way_r.data(), overwrite);
+                    ASSERT_EQ(way_l, plain_l) << "step " << step << ", " << count << " frames from "
                                               << start << ", " << overwrite;
-                    ASSERT_EQ(avx_r, plain_r)
+                    ASSERT_EQ(way_r, plain_r)
                         << "step " << step << ", " << count << " frames from " << start;
                 }
             }
         }
     }
+}
+
+TEST(Gf1MixAvx2, GivesThePlainSumsForEveryKindOfStretch) {
+    if (!gf1_mix_avx2_available()) GTEST_SKIP() << "this processor has no AVX2";
+    expect_the_plain_sums(&gf1_mix_avx2);
+}
+
+TEST(Gf1MixAvx512, GivesThePlainSumsForEveryKindOfStretch) {
+    if (!gf1_mix_avx512_available()) GTEST_SKIP() << "this processor has no AVX-512 (VBMI)";
+    expect_the_plain_sums(&gf1_mix_avx512);
 }
 
 TEST(Gf1ClipPlain, SaturatesEachChannelAndInterleaves) {
