@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -12,15 +13,20 @@ namespace {
 // Where a part may be: beside the program (the build folder's front ends, and an installed
 // program's folder if the parts were copied next to it), where `cmake --install` puts them,
 // and the build folder itself for the programs built in its subfolders (tests, benchmarks).
+// A program copied out of the build folder does not look there: it has the parts it was
+// installed or copied with, and says which one is missing.
 std::vector<std::filesystem::path> part_folders() {
     std::vector<std::filesystem::path> folders;
     std::error_code error;
     const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", error);
-    if (!error) {
-        folders.push_back(self.parent_path());
-        folders.push_back(self.parent_path().parent_path() / "lib" / "fenwaldo");
-    }
-    folders.emplace_back(FENWALDO_PARTS_BUILD_DIR);
+    if (error) return {FENWALDO_PARTS_BUILD_DIR};
+    folders.push_back(self.parent_path());
+    folders.push_back(self.parent_path().parent_path() / "lib" / "fenwaldo");
+    const std::filesystem::path build =
+        std::filesystem::weakly_canonical(FENWALDO_PARTS_BUILD_DIR, error);
+    if (!error &&
+        std::mismatch(build.begin(), build.end(), self.begin(), self.end()).first == build.end())
+        folders.push_back(build);
     return folders;
 }
 

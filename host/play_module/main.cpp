@@ -16,7 +16,7 @@
 #include "host/play_module/player_command_line.h"
 #include "host/play_module/player_window_part.h"
 #include "host/play_module/playlist.h"
-#include "host/play_module/terminal_view.h"
+#include "host/play_module/terminal_view_part.h"
 #include "host/sdl_runner.h"
 #include "host/stop_signals.h"
 #include "tools/cli/exit_status.h"
@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
         std::ostringstream said;
         int result = 0;
         {
-            TerminalView view;
-            options.view = &view;
+            const std::unique_ptr<LiveView> view = open_terminal_view();
+            options.view = view.get();
             result = play_playlist(files, options, said, said);
         }
         std::cerr << said.str();

@@ -1,14 +1,11 @@
 #include "tools/modconv/finetune_resampling.h"
 
-#ifndef __EMSCRIPTEN__
-#include <soxr.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "tools/modconv/native_module.h"
+#include "tools/modconv/steep_resampling.h"
 #include "tools/modconv/tracker_row.h"
 
 namespace modconv {
@@ -55,31 +52,17 @@ std::vector<float> resample_gently(const std::vector<float>& input, double ratio
     return output;
 }
 
-// The same with libsoxr's steep band limit. libsoxr has no WebAssembly build; the web build's
-// converter uses the gentle kernel throughout, so a finetuned sample converted in a page can
-// differ slightly from mod2fen's.
-std::vector<float> resample_steeply(const std::vector<float>& input, double ratio, size_t wanted) {
-#ifdef __EMSCRIPTEN__
-    return resample_gently(input, ratio, wanted);
-#else
-    std::vector<float> output(wanted + 64, 0.0f);
-    size_t done = 0;
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    quality.passband_end = 0.995;
-    const soxr_error_t error =
-        soxr_oneshot(ratio, 1.0, 1, input.data(), input.size(), nullptr, output.data(),
-                     output.size(), &done, &io, &quality, nullptr);
-    if (error != nullptr) done = 0;
-    output.resize(wanted, 0.0f);  // anything soxr did not give is silence
-    return output;
-#endif
-}
-
 std::vector<float> resample(const std::vector<float>& input, double ratio, size_t wanted,
                             ResamplingFilter filter) {
+#ifdef __EMSCRIPTEN__
+    // libsoxr has no WebAssembly build: the web build's converter uses the gentle kernel
+    // throughout, so a finetuned sample converted in a page can differ slightly from mod2fen's.
+    (void)filter;
+    return resample_gently(input, ratio, wanted);
+#else
     return filter == ResamplingFilter::Gentle ? resample_gently(input, ratio, wanted)
                                               : resample_steeply(input, ratio, wanted);
+#endif
 }
 
 std::vector<uint8_t> to_bytes(const std::vector<float>& values) {

@@ -1,6 +1,8 @@
 // play-module's live view in a terminal (ncurses): file, title, card, position against the
 // song's length, tempo and speed, a level meter per channel and the pattern around the row
-// playing, redrawn in place. It fits 80 x 24 and uses what more room the terminal has.
+// playing, redrawn in place. It fits 80 x 24 and uses what more room the terminal has. It is
+// the terminal view part (host/play_module/terminal_view_part.h), so only a live run on a
+// terminal loads ncurses.
 #pragma once
 
 #include <chrono>

@@ -1,12 +1,15 @@
-#include "host/play_module/terminal_view.h"
+#include "host/terminal_view/terminal_view.h"
 
 #include <curses.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "host/optional_part.h"
 #include "host/play_module/pattern_text.h"
+#include "host/play_module/terminal_view_part.h"
 
 namespace {
 
@@ -193,3 +196,13 @@ std::vector<PlayerKey> TerminalView::keys(bool effects) {
     }
     return keys;
 }
+
+namespace {
+
+std::unique_ptr<LiveView> open_view() {
+    return std::make_unique<TerminalView>();
+}
+
+}  // namespace
+
+FENWALDO_PART_TABLE(TerminalViewPart, terminal_view) = {&open_view};
