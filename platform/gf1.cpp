@@ -315,33 +315,28 @@ uint8_t Gf1::read(uint16_t port) {
     }
 }
 
+// Tested in the order of how often the sound system writes them: a register select before every
+// register, a data byte for most, a voice select for each voice. Tests in that order cost less
+// than a jump table, whose one indirect branch the alternating ports keep mispredicting.
 void Gf1::write(uint16_t port, uint8_t value) {
     Impl& g = *impl_;
     if (g.write_watch) g.write_watch(port, value);
-    switch (uint16_t(port - g.base)) {
-        case PORT_MIX_CONTROL:
-            g.mix_control = value;
-            break;
-        case PORT_VOICE_SELECT:
-            g.voice_select = value;
-            break;
-        case PORT_REGISTER_SELECT:
-            g.register_select = value;
-            g.data_latch = 0;
-            break;
-        case PORT_DATA_LOW:
-            g.data_latch = uint16_t((g.data_latch & 0xFF00) | value);
-            break;
-        case PORT_DATA_HIGH:
-            g.data_latch = uint16_t((g.data_latch & 0x00FF) | value << 8);
-            if (Impl::heard_register(g.register_select)) g.advance();
-            g.execute();
-            break;
-        case PORT_DRAM:
-            g.write_memory(value);
-            break;
-        default:
-            break;
+    const auto offset = uint16_t(port - g.base);
+    if (offset == PORT_REGISTER_SELECT) {
+        g.register_select = value;
+        g.data_latch = 0;
+    } else if (offset == PORT_DATA_HIGH) {
+        g.data_latch = uint16_t((g.data_latch & 0x00FF) | value << 8);
+        if (Impl::heard_register(g.register_select)) g.advance();
+        g.execute();
+    } else if (offset == PORT_VOICE_SELECT) {
+        g.voice_select = value;
+    } else if (offset == PORT_DATA_LOW) {
+        g.data_latch = uint16_t((g.data_latch & 0xFF00) | value);
+    } else if (offset == PORT_DRAM) {
+        g.write_memory(value);
+    } else if (offset == PORT_MIX_CONTROL) {
+        g.mix_control = value;
     }
 }
 
