@@ -133,7 +133,7 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
     const auto started = std::chrono::steady_clock::now();  // opening the encoders counts
     if (options.video_file) video.emplace(*options.video_file, options.video, audio.format.rate);
     SceneWatch scenes;
-    FrameSaver saver;
+    std::optional<FrameSaver> saver;  // its threads start with the first frame to save
     uint64_t frames = 0;
     uint64_t last_frame = 0;
     std::set<uint64_t> unsaved = options.frames.numbers;
@@ -151,7 +151,8 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
         last_frame = frame.number;
         if (video) video->add_frame(frame);
         if (options.frames.wants(frame.number)) {
-            saver.save(frame_file(directory, frame.number), frame);
+            if (!saver) saver.emplace();
+            saver->save(frame_file(directory, frame.number), frame);
             unsaved.erase(frame.number);
         }
         if (bar) {
@@ -163,7 +164,7 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
         if (frame.time > limit) throw ProgramExit{STATUS_OUT_OF_TIME};
     };
     const int status = run_headless(machine, demo_main, headless);
-    saver.finish();
+    if (saver) saver->finish();
     if (bar) {
         bar->clear();
     } else if (progress) {
