@@ -2,9 +2,10 @@
 // sequencer and the GUS row code programming the card, and the GF1 mixing its voices at
 // 41,160 Hz stereo, for the demo's tune. The host collects the card's stream as a front end
 // would. "virtual_s_per_s" is virtual seconds of music per wall-clock second: the speed-up
-// over real time. Then one voice's mixing of 1,024 frames (a note near the tune's pitch, and a
-// fast one that needs a gather), by the way this processor gets (AVX-512 or AVX2 where it has
-// them) and by the plain way; the ratio is printed from the medians of five repetitions.
+// over real time. Then one voice's mixing of 1,024 frames (a note near the tune's pitch, a fast
+// one that needs a gather with AVX2, and one that needs it with AVX-512 too), by the way this
+// processor gets (AVX-512 or AVX2 where it has them) and by the plain way; the ratio is printed
+// from the medians of five repetitions.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -78,10 +79,12 @@ BENCHMARK(gus_path)->Repetitions(REPETITIONS)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK_CAPTURE(voice_stretch, this_processor, gf1_mix_for_this_processor())
     ->Arg(104)
     ->Arg(1500)
+    ->Arg(3000)
     ->Repetitions(REPETITIONS);
 BENCHMARK_CAPTURE(voice_stretch, plain, &gf1_mix_plain)
     ->Arg(104)
     ->Arg(1500)
+    ->Arg(3000)
     ->Repetitions(REPETITIONS);
 
 }  // namespace
@@ -93,7 +96,7 @@ int main(int argc, char** argv) {
     const char* way = gf1_mix_avx512_available() ? "AVX-512"
                       : gf1_mix_avx2_available() ? "AVX2"
                                                  : "plain (no AVX2 here)";
-    for (const char* step : {"104", "1500"}) {
+    for (const char* step : {"104", "1500", "3000"}) {
         const double fast = reporter[std::string("voice_stretch/this_processor/") + step].cpu;
         const double plain = reporter[std::string("voice_stretch/plain/") + step].cpu;
         if (fast > 0 && plain > 0) {

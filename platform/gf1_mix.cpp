@@ -161,12 +161,15 @@ __attribute__((target("avx2"))) void mix_eights(const Gf1Stretch& stretch, int32
     gf1_mix_plain(rest, left + whole, right + whole, OVERWRITE);
 }
 
-// Sixteen frames a step with AVX-512, the same arithmetic as mix_eights. Sixteen steps of at
-// most 1,024 stay within 31 bytes (fraction + 15 x step < 31 x 512), so their byte pairs lie in
-// the 32 bytes from the first frame's: one load, and a byte permutation across the whole
-// register (VBMI) that zeroes the low byte of each 16-bit lane. The frames after the last whole
-// sixteen go the AVX2 way.
-template <bool NARROW, bool OVERWRITE>
+// Sixteen frames a step with AVX-512, the same arithmetic as mix_eights, for steps of at most
+// 2,048: sixteen of them stay within 63 bytes (fraction + 15 x step < 63 x 512), so their byte
+// pairs lie in the 64 bytes from the first frame's, which one load and one byte permutation
+// across the whole register (VBMI) turn into the pairs, zeroing the low byte of each 16-bit
+// lane. Faster voices go the AVX2 way (a gather of sixteen costs more than two of eight), and
+// so do the frames after the last whole sixteen.
+constexpr uint32_t SIXTEENS_MAX_STEP = 2048;
+
+template <bool OVERWRITE>
 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx2"))) void mix_sixteens(
     const Gf1Stretch& stretch, int32_t* left, int32_t* right) {
     constexpr uint32_t LANES = 16;
@@ -182,32 +185,22 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,avx2"))) void mix_sixteens(
     const __m512i byte_mask = _mm512_set1_epi32(0xFF);
     const __m512i weight_256 = _mm512_set1_epi32(256);
     // Each frame's byte offset o into bytes 1 and 3 of its lane as o and o + 1: o x 0x01000100
-    // + 0x01000000 (the shift does the multiplying, o being below 2^8); bytes 0 and 2 are
-    // zeroed by the permutation's mask.
+    // + 0x01000000 (the shifts multiply, o being below 2^8); bytes 0 and 2 are zeroed by the
+    // permutation's mask.
     const __m512i pair_next = _mm512_set1_epi32(0x01000000);
     constexpr __mmask64 HIGH_BYTES = 0xAAAAAAAAAAAAAAAAull;
-    // For a gathered word, whose pair is its own bytes 0 and 1, per 128-bit part.
-    const __m512i gathered_control = _mm512_broadcast_i32x4(
-        _mm_setr_epi32(int(0x01800080u), int(0x05800480u), int(0x09800880u), int(0x0D800C80u)));
 
     __m512i pos = _mm512_add_epi32(_mm512_set1_epi32(int(stretch.position)), lane_offsets);
     uint32_t first_pos = stretch.position;
     for (uint32_t i = 0; i < whole; i += LANES, first_pos += LANES * step) {
-        const __m512i address = _mm512_srli_epi32(pos, FRACTION_BITS);
-        __m512i pairs;
-        if constexpr (NARROW) {
-            const uint32_t base = first_pos >> FRACTION_BITS;
-            const __m512i offsets = _mm512_sub_epi32(address, _mm512_set1_epi32(int(base)));
-            const __m512i control = _mm512_add_epi32(
-                _mm512_or_si512(_mm512_slli_epi32(offsets, 8), _mm512_slli_epi32(offsets, 24)),
-                pair_next);
-            const __m512i bytes = _mm512_castsi256_si512(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(memory + base)));
-            pairs = _mm512_maskz_permutexvar_epi8(HIGH_BYTES, control, bytes);
-        } else {
-            const __m512i words = _mm512_i32gather_epi32(address, memory, 1);
-            pairs = _mm512_shuffle_epi8(words, gathered_control);
-        }
+        const uint32_t base = first_pos >> FRACTION_BITS;
+        const __m512i offsets =
+            _mm512_sub_epi32(_mm512_srli_epi32(pos, FRACTION_BITS), _mm512_set1_epi32(int(base)));
+        const __m512i control = _mm512_add_epi32(
+            _mm512_or_si512(_mm512_slli_epi32(offsets, 8), _mm512_slli_epi32(offsets, 24)),
+            pair_next);
+        const __m512i bytes = _mm512_loadu_si512(memory + base);
+        const __m512i pairs = _mm512_maskz_permutexvar_epi8(HIGH_BYTES, control, bytes);
         const __m512i weight = _mm512_and_si512(_mm512_srli_epi32(pos, 1), byte_mask);
         const __m512i weights =
             _mm512_sub_epi32(_mm512_add_epi32(_mm512_slli_epi32(weight, 16), weight_256), weight);
@@ -226,7 +219,10 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,avx2"))) void mix_sixteens(
     Gf1Stretch rest = stretch;
     rest.position = first_pos;
     rest.frames = stretch.frames - whole;
-    mix_eights<NARROW, OVERWRITE>(rest, left + whole, right + whole);
+    if (step <= 1024)
+        mix_eights<true, OVERWRITE>(rest, left + whole, right + whole);
+    else
+        mix_eights<false, OVERWRITE>(rest, left + whole, right + whole);
 }
 
 }  // namespace
@@ -255,11 +251,9 @@ __attribute__((target("avx2"))) void gf1_clip_avx2(const int32_t* left, const in
 }
 
 void gf1_mix_avx512(const Gf1Stretch& stretch, int32_t* left, int32_t* right, bool overwrite) {
-    const bool narrow = stretch.step <= 1024;
-    if (narrow && overwrite) return mix_sixteens<true, true>(stretch, left, right);
-    if (narrow) return mix_sixteens<true, false>(stretch, left, right);
-    if (overwrite) return mix_sixteens<false, true>(stretch, left, right);
-    mix_sixteens<false, false>(stretch, left, right);
+    if (stretch.step > SIXTEENS_MAX_STEP) return gf1_mix_avx2(stretch, left, right, overwrite);
+    if (overwrite) return mix_sixteens<true>(stretch, left, right);
+    mix_sixteens<false>(stretch, left, right);
 }
 
 bool gf1_mix_avx2_available() {

@@ -15,7 +15,7 @@
 
 // Card memory is followed by this many bytes past its mirror byte, zero and never heard, so a
 // wide load at any address stays inside the buffer.
-constexpr uint32_t MIX_READ_SLACK = 32;
+constexpr uint32_t MIX_READ_SLACK = 64;
 
 struct Gf1Stretch {
     const uint8_t* memory;  // card memory and its mirror byte, then MIX_READ_SLACK bytes
@@ -35,8 +35,9 @@ void gf1_mix_plain(const Gf1Stretch& stretch, int32_t* left, int32_t* right, boo
 // Only where gf1_mix_avx2_available(); the plain way elsewhere.
 void gf1_mix_avx2(const Gf1Stretch& stretch, int32_t* left, int32_t* right, bool overwrite);
 bool gf1_mix_avx2_available();
-// Sixteen frames at a time from one 32-byte load; only where gf1_mix_avx512_available() (AVX2
-// and AVX-512 with its byte and byte-permutation parts); the plain way elsewhere.
+// Sixteen frames at a time from one 64-byte load (faster voices the AVX2 way); only where
+// gf1_mix_avx512_available() (AVX2 and AVX-512 with its byte and byte-permutation parts); the
+// plain way elsewhere.
 void gf1_mix_avx512(const Gf1Stretch& stretch, int32_t* left, int32_t* right, bool overwrite);
 bool gf1_mix_avx512_available();
 

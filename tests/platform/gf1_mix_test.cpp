@@ -68,10 +68,10 @@ void expect_the_plain_sums(Gf1MixStretch way) {
     for (uint32_t a = 0; a < gf1::DRAM_SIZE; ++a) memory[a] = uint8_t(random());
     memory[gf1::DRAM_SIZE] = memory[0];
 
-    // Steps around the point where eight frames stop fitting one 16-byte load and sixteen one
-    // 32-byte load (1024), still and very fast voices; counts around whole steps of eight and
-    // sixteen; the top of memory.
-    const uint32_t steps[] = {0, 1, 104, 511, 1023, 1024, 1025, 2047, 9000, 32767};
+    // Steps around the points where eight frames stop fitting one 16-byte load (1024) and
+    // sixteen one 64-byte load (2048), still and very fast voices; counts around whole steps of
+    // eight and sixteen; the top of memory.
+    const uint32_t steps[] = {0, 1, 104, 511, 1023, 1024, 1025, 2047, 2048, 2049, 9000, 32767};
     const uint32_t counts[] = {1, 3, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 100, MAX_RENDER_FRAMES};
     const int32_t gains[] = {0, 1 << 9, gf1_gain(0x0A00), gf1_gain(4095)};
     for (const uint32_t step : steps) {
