@@ -55,13 +55,20 @@ double distance(const Course& engine, const TrackerCourse& tracker, double facto
     double sum = 0, cents = 0, db = 0, worst_cents = 0, worst_db = 0;
     int pitched = 0, heard = 0;
     const size_t ticks = tracker.hz.empty() ? 0 : tracker.hz.size() - 1;
+    // Pitches mostly hold from one moment to the next: the last difference is kept.
+    double last_engine = -1, last_tracker = -1, last_cents = 0;
     for (size_t j = 0; j < tracker.hz.size(); ++j) {
         const double te = engine.volume[j];
         const double tt = tracker.volume[j];
         if (tracker.hz[j] > 0 && tt > 0) {
-            // A course that falls silent is no way out of a wrong pitch.
-            const double c = engine.hz[j] > 0 ? cents_between(engine.hz[j] * factor, tracker.hz[j])
-                                              : NO_PITCH_CENTS;
+            if (engine.hz[j] != last_engine || tracker.hz[j] != last_tracker) {
+                last_engine = engine.hz[j];
+                last_tracker = tracker.hz[j];
+                // A course that falls silent is no way out of a wrong pitch.
+                last_cents = last_engine > 0 ? cents_between(last_engine * factor, last_tracker)
+                                             : NO_PITCH_CENTS;
+            }
+            const double c = last_cents;
             sum += c * c;
             cents += c * c;
             ++pitched;
@@ -69,7 +76,7 @@ double distance(const Course& engine, const TrackerCourse& tracker, double facto
         }
         const double dv = (te - tt) * CENTS_PER_VOLUME_STEP;
         sum += dv * dv;
-        if (te > 0 || tt > 0) {
+        if (miss && (te > 0 || tt > 0)) {  // trials need only the sum
             const double d = db_between(te, tt);
             db += d * d;
             ++heard;
@@ -226,6 +233,12 @@ std::vector<int> vibrato_speeds(const CardClock& clock, int ticks, uint32_t inte
     return speeds;
 }
 
+// Slides up, then down, each at every speed.
+void add_slides(std::vector<Candidate>& list) {
+    for (const uint8_t command : {COMMAND_PORTAMENTO_UP, COMMAND_PORTAMENTO_DOWN})
+        for (int q = 1; q <= 255; ++q) list.push_back({command, uint8_t(q)});
+}
+
 // `target_needed`: whether a later cell relies on the tone portamento target this cell sets;
 // `target_note`: the note nearest to the tracker's target on the card (NO_TARGET if none).
 std::vector<Candidate> candidates(Card card, const PatternCell& c, Family f, bool target_needed,
@@ -241,11 +254,9 @@ std::vector<Candidate> candidates(Card card, const PatternCell& c, Family f, boo
             if (gus && (c.command == COMMAND_TONE_PORTA_CONTINUE || !target_needed)) {
                 // The UltraSound's slides move every tick, as the tracker's portamento does;
                 // its tone portamento moves once a row. A target command stays where a later
-                // cell needs its target.
-                for (int q = 1; q <= 255; ++q) {
-                    list.push_back({1, uint8_t(q)});
-                    list.push_back({2, uint8_t(q)});
-                }
+                // cell needs its target. Each command is one run of parameters, searched
+                // coarse to fine.
+                add_slides(list);
             }
             if (gus && c.command == COMMAND_TONE_PORTA_CONTINUE && target_note != NO_TARGET) {
                 // Where slides took the place of the target, the last row can name it again
@@ -269,13 +280,9 @@ std::vector<Candidate> candidates(Card card, const PatternCell& c, Family f, boo
             // Or the pitch half alone, at a speed or depth of its own; on the UltraSound also as
             // a slide, which moves every tick.
             if (f == Family::TonePortaSlide) {
-                for (int q = 1; q <= 255; ++q) {
+                for (int q = 1; q <= 255; ++q)
                     list.push_back({COMMAND_TONE_PORTA_CONTINUE, uint8_t(q)});
-                    if (gus) {
-                        list.push_back({1, uint8_t(q)});
-                        list.push_back({2, uint8_t(q)});
-                    }
-                }
+                if (gus) add_slides(list);
             } else {
                 for (const int v : vibrato_speeds)
                     for (int d = 1; d <= 15; ++d) list.push_back({4, uint8_t(v << 4 | d)});
@@ -302,23 +309,46 @@ std::vector<Candidate> candidates(Card card, const PatternCell& c, Family f, boo
     return list;
 }
 
-// What a cell without a command can carry to bring the card back in line with the tracker.
-std::vector<Candidate> free_cell_candidates(Card card, const TrackerCourse& target) {
-    std::vector<Candidate> list = {{0, 0}};
-    std::set<int> volumes(target.volume.begin(), target.volume.end());
-    for (int v : volumes) list.push_back({COMMAND_SET_VOLUME, uint8_t(v)});
-    if (card == Card::Gus) {
-        for (int y = 1; y <= 15; ++y) {
-            list.push_back({COMMAND_EXTENDED, uint8_t(0x10 | y)});
-            list.push_back({COMMAND_EXTENDED, uint8_t(0x20 | y)});
+// What a cell without a command can carry to bring the card back in line with the tracker:
+// nothing, a volume the tracker's row holds, or a nudge of the pitch (fine slides on the
+// UltraSound, slides on the Sound Blaster). The nudges form a ladder from the furthest down to
+// the furthest up whose cost falls towards the best and rises past it, so a walk downhill from
+// the middle finds it in a few trials instead of trying them all. The first of equals wins.
+template <typename Cost>
+Candidate best_free_candidate(Card card, const TrackerCourse& target, Cost cost_of) {
+    Candidate best{0, 0};
+    const double still = cost_of(best);
+    double best_cost = still;
+    auto consider = [&](const Candidate& k, double cost) {
+        if (cost < best_cost - 1e-9) {
+            best_cost = cost;
+            best = k;
         }
-    } else {
-        for (int q = 1; q <= 31; ++q) {
-            list.push_back({1, uint8_t(q)});
-            list.push_back({2, uint8_t(q)});
+    };
+    std::array<bool, MAX_VOLUME + 1> held{};
+    for (const double v : target.volume)
+        held[size_t(std::clamp(int(v), 0, int(MAX_VOLUME)))] = true;
+    for (int v = 0; v <= MAX_VOLUME; ++v) {
+        const Candidate k{COMMAND_SET_VOLUME, uint8_t(v)};
+        if (held[size_t(v)]) consider(k, cost_of(k));
+    }
+    const bool gus = card == Card::Gus;
+    const int rungs = gus ? 15 : 31;
+    auto nudge = [&](int step) {  // step < 0 down, > 0 up
+        const int q = std::abs(step);
+        if (gus) return Candidate{COMMAND_EXTENDED, uint8_t((step > 0 ? 0x10 : 0x20) | q)};
+        return Candidate{uint8_t(step > 0 ? 1 : 2), uint8_t(q)};
+    };
+    for (const int direction : {1, -1}) {
+        double previous = still;
+        for (int step = direction; std::abs(step) <= rungs; step += direction) {
+            const double cost = cost_of(nudge(step));
+            if (cost >= previous - 1e-9) break;
+            consider(nudge(step), cost);
+            previous = cost;
         }
     }
-    return list;
+    return best;
 }
 
 struct FamilyTally {
@@ -473,7 +503,6 @@ void fit_effects(const TrackerModule& in, std::span<const TrackerSample> written
                     Miss as_is;
                     try_cell(cell, &as_is);
                     search = as_is.cents > FREE_CELL_CENTS || as_is.db > FREE_CELL_DB;
-                    if (search) list = free_cell_candidates(card, target);
                 } else if (search) {
                     list = candidates(
                         card, cell, family, target_needed_later(in, pattern, row, int(c)),
@@ -486,14 +515,19 @@ void fit_effects(const TrackerModule& in, std::span<const TrackerSample> written
                     out_of_time = true;
                 }
                 if (first_visit && (family != Family::None || free)) {
-                    if (!list.empty()) {
-                        const Candidate chosen = best_candidate(list, [&](const Candidate& k) {
-                            PatternCell trial = cell;
-                            trial.command = k.command;
-                            trial.parameter = k.parameter;
-                            trials += interrupts;
-                            return try_cell(trial, nullptr);
-                        });
+                    auto cost_of = [&](const Candidate& k) {
+                        PatternCell trial = cell;
+                        trial.command = k.command;
+                        trial.parameter = k.parameter;
+                        trials += interrupts;
+                        return try_cell(trial, nullptr);
+                    };
+                    if (free && search) {
+                        const Candidate chosen = best_free_candidate(card, target, cost_of);
+                        cell.command = chosen.command;
+                        cell.parameter = chosen.parameter;
+                    } else if (!list.empty()) {
+                        const Candidate chosen = best_candidate(list, cost_of);
                         cell.command = chosen.command;
                         cell.parameter = chosen.parameter;
                     }

@@ -151,6 +151,20 @@ TEST(EffectFitting, InstrumentWithoutNoteGetsItsVolumeOnTheUltraSound) {
     EXPECT_EQ(convert_for(m, Card::SoundBlaster).cell(0, 2, 0), (PatternCell{1, 0xFF, 0, 0}));
 }
 
+// A period between the table's notes: 420 maps to C-2 (428), 34.1 cents flat on the card. Eight
+// more C-2 keep the sample's average miss under the 6 cents that would retune it. Stored at four
+// times its rate, C-2 plays from 824, 1.4 cents flat; a fine slide E1y adds 3y, of which the
+// card uses every second unit: y = 5 gives 419 / 412, 29.2 cents up, y = 6 421 / 412, 37.4.
+// So the free cell takes E16, six rungs up the ladder of nudges, and lands 1.9 cents off.
+TEST(EffectFitting, FreeCellNudgesThePitchAsFarAsItNeeds) {
+    TrackerModule m = test::make_module();
+    test::set_sample(m, 1, 2000, 64, 0, 2000);
+    m.cell(0, 0, 0) = cell(1, 420);
+    for (int row = 10; row < 18; ++row) m.cell(0, row, 0) = cell(1, PERIOD_C2);
+    const NativeModule n = convert_for(m, Card::Gus);
+    EXPECT_EQ(n.cell(0, 0, 0), (PatternCell{1, 23, 0xE, 0x16}));
+}
+
 TEST(EffectFitting, ChannelsGoLeftRightRightLeft) {
     const int expected[][4] = {{8, 8, 8, 8}, {4, 12, 12, 4}, {0, 15, 15, 0}};
     const int separations[] = {0, 50, 100};
