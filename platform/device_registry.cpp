@@ -15,6 +15,14 @@ void DeviceRegistry::add_fast_port(const FastPort& port) {
         throw std::logic_error("port " + std::to_string(port.port) +
                                " is the system board's: it cannot be on the fast path");
     }
+    place(port);
+    status_ports_ = {};
+    size_t count = 0;
+    for (const FastPort& fast : fast_ports_)
+        if (fast.status) status_ports_[count++] = {fast.port, fast.status};
+}
+
+void DeviceRegistry::place(const FastPort& port) {
     // A port claimed again goes to its new device, as on the bus.
     for (FastPort& same : fast_ports_) {
         if (same.port != port.port) continue;

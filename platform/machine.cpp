@@ -148,9 +148,11 @@ struct Machine::Impl {
     void out(uint16_t port, uint8_t value) {
         const VirtualTime end = clock.now() + PIT_CLOCK_UNITS;
         if (!quiet_access(end)) return out_the_long_way(port, value);
-        // A fast port, the busiest, is told apart first: it never reaches the timer.
+        // The busiest ports, the fast ones and the PIC's command port, are told apart first:
+        // none of them reaches the timer.
         const FastPort* fast = devices.fast_port(port);
-        if (!fast && reaches_timer(port, 1)) return out_the_long_way(port, value);
+        if (!fast && port != Pic::COMMAND_PORT && reaches_timer(port, 1))
+            return out_the_long_way(port, value);
         polling_status = false;
         clock.set(end);
         if (fast) return fast->write(fast->device, end, value);
@@ -181,8 +183,10 @@ struct Machine::Impl {
 
     // A device's fast ports (device_registry.h) and the PIC's command port, which every
     // interrupt handler writes, are told by number, ahead of the bus's look-up and indirect
-    // call; the PIC's hot path is inline.
+    // call; a busy flag among the fast ports is read in place, and the PIC's hot path is
+    // inline.
     uint8_t route_read(uint16_t port) {
+        if (const auto* status = devices.status_port(port)) return status->at(clock.now());
         if (const FastPort* fast = devices.fast_port(port))
             return fast->read(fast->device, clock.now());
         return bus.read(port);

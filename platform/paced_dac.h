@@ -8,6 +8,7 @@
 // of equal spacing, so a host can tell the timer's rate at every moment.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,17 +28,13 @@ class PacedDac {
     uint8_t held() const { return held_; }
 
     // Called at every raised timer period: appends the held value. The machine calls it
-    // inline, so it is a handful of instructions.
+    // inline, so it is a handful of instructions: a run is noted only where the spacing changes.
     void sample(VirtualTime when) {
         if (next_sample_ == room_end_) make_room();
         *next_sample_++ = held_;
         const VirtualTime period = when - last_sample_time_;
         last_sample_time_ = when;
-        if (open_run_ && open_run_->period == period) {
-            ++open_run_->count;
-            return;
-        }
-        start_run(when, period);
+        if (period != run_period_) start_run(when, period);
     }
     // Hands over everything sampled so far: a block per run of samples `period` apart, at
     // TIME_UNITS_PER_SECOND / `period` Hz (the first run since power-on has no sample before
@@ -48,13 +45,16 @@ class PacedDac {
     static SoundFormat format(VirtualTime period);
 
   private:
-    // Samples of equal spacing: `count` of them, the first at `start`, each `period` after
-    // the sample before it (the first one too, so runs stay whole across collections).
+    // Samples of equal spacing from samples_[first] up to the next run's first sample: the
+    // first at `start`, each `period` after the sample before it (the first one too, so runs
+    // stay whole across collections).
     struct Run {
         VirtualTime start = 0;
         VirtualTime period = 0;
-        uint32_t count = 0;
+        size_t first = 0;
     };
+    // A spacing no two samples have: the next sample starts a run.
+    static constexpr VirtualTime NO_RUN = -1;
 
     // The rare parts of sample(), out of line.
     [[gnu::noinline]] void make_room();
@@ -62,13 +62,12 @@ class PacedDac {
 
     uint8_t held_ = SILENCE;
     // The sample buffer grows in steps ahead of use: samples_ holds the values up to
-    // `next_sample_` and room up to `room_end_`, and `open_run_` is the last of runs_ (none
-    // after power-on and after a collection).
+    // `next_sample_` and room up to `room_end_`; `run_period_` is the last run's spacing.
     std::vector<Run> runs_;
     std::vector<uint8_t> samples_;
     uint8_t* next_sample_ = nullptr;
     uint8_t* room_end_ = nullptr;
-    Run* open_run_ = nullptr;
+    VirtualTime run_period_ = NO_RUN;
     bool sampled_before_ = false;
     VirtualTime last_sample_time_ = 0;
 };

@@ -58,8 +58,8 @@ SoundBlaster::SoundBlaster(const Clock& clock, uint16_t base_port)
 
 void SoundBlaster::attach(DeviceRegistry& devices) {
     for (uint16_t offset : PORT_OFFSETS) devices.claim_ports(uint16_t(base_ + offset), 1, *this);
-    devices.add_fast_port(FastPort::of<SoundBlaster, &SoundBlaster::read_write_status,
-                                       &SoundBlaster::write_command_port>(*this, write_port_));
+    devices.add_fast_port(FastPort::of<SoundBlaster, &SoundBlaster::write_command_port>(
+        *this, write_port_, write_status_));
     devices.sample_at_every_timer_period(output_);
 }
 
@@ -73,7 +73,7 @@ uint8_t SoundBlaster::read_the_long_way(uint16_t port) {
             }
             return last_read_;
         case WRITE:
-            return busy() ? 0xFF : 0x7F;
+            return write_status_.at(clock_.now());
         case READ_STATUS:
             return read_queue_.empty() ? 0x7F : 0xFF;
         default:
@@ -83,9 +83,26 @@ uint8_t SoundBlaster::read_the_long_way(uint16_t port) {
 
 void SoundBlaster::write_command_or_data(uint8_t value) {
     // A write while busy is still taken: this card never drops a byte.
-    busy_until_ = clock_.now() + WRITE_BUSY_UNITS;
+    if (running_) {
+        write_status_.busy_until = clock_.now() + WRITE_BUSY_UNITS;
+    } else {
+        busy_until_ = clock_.now() + WRITE_BUSY_UNITS;
+        update_running();
+    }
     if (held_in_reset_ || reset_pending_) return;
     take_command_or_data(value);
+}
+
+void SoundBlaster::update_running() {
+    if (running_) busy_until_ = write_status_.busy_until;
+    running_ = !(held_in_reset_ || reset_pending_ || always_busy_);
+    if (running_) {
+        write_status_.busy_until = busy_until_;
+    } else if (held_in_reset_ || always_busy_) {
+        write_status_.busy_until = BusyStatus::FOREVER;
+    } else if (reset_pending_) {
+        write_status_.busy_until = std::max(reset_done_at_, busy_until_);
+    }
 }
 
 void SoundBlaster::write_the_long_way(uint16_t port, uint8_t value) {

@@ -21,6 +21,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/busy_status.h"
 #include "platform/clock.h"
 #include "platform/device_registry.h"
 #include "platform/paced_dac.h"
@@ -66,22 +67,19 @@ class SoundBlaster final : public PortDevice {
         update_running();
     }
 
-    // The mixer reads the write status and sends a command and a data byte at every interrupt,
-    // so those are inline, and the command port is on the machine's fast path, which hands
-    // them the time it already holds. Everything else (the other ports, a DSP that is not
-    // running) goes the long way.
-    uint8_t read_write_status(VirtualTime now) {
-        if (!running_) return read_the_long_way(write_port_);
-        return now < busy_until_ ? 0xFF : 0x7F;
-    }
+    // The mixer reads the write status and sends a command and a data byte at every interrupt.
+    // The write status is kept as data the machine reads in place (busy_status.h); the command
+    // port's write is inline and on the machine's fast path, which hands it the time it already
+    // holds. Everything else (the other ports, a byte for a DSP that is not running) goes the
+    // long way.
     void write_command_port(VirtualTime now, uint8_t value) {
         if (!running_) return write_the_long_way(write_port_, value);
-        busy_until_ = now + WRITE_BUSY_UNITS;
+        write_status_.busy_until = now + WRITE_BUSY_UNITS;
         take_command_or_data(value);
     }
     uint8_t read(uint16_t port) override {
         if (port != write_port_) return read_the_long_way(port);
-        return read_write_status(clock_.now());
+        return write_status_.at(clock_.now());
     }
     void write(uint16_t port, uint8_t value) override {
         if (port != write_port_) return write_the_long_way(port, value);
@@ -93,8 +91,8 @@ class SoundBlaster final : public PortDevice {
     void write_the_long_way(uint16_t port, uint8_t value);
     void write_reset(uint8_t value);
     void write_command_or_data(uint8_t value);
-    void update_running() { running_ = !(held_in_reset_ || reset_pending_ || always_busy_); }
-    bool busy() const { return clock_.now() < busy_until_ || !running_; }
+    // After every change of the reset state or the busy knob, and every byte taken the long way.
+    void update_running();
     // Checked at every access the long way; the rare completion is out of line.
     void finish_reset_if_due() {
         if (reset_pending_ && clock_.now() >= reset_done_at_) finish_reset();
@@ -110,15 +108,17 @@ class SoundBlaster final : public PortDevice {
             if (arguments_wanted_ == 0) run_command();
             return;
         }
+        // Direct output, the byte the mixer sends at every interrupt, has one argument: this
+        // byte, carried out here.
+        if (command_ == DIRECT_OUTPUT) {
+            arguments_wanted_ = 0;
+            dac_ = value;
+            if (speaker_on_) output_.hold(value);
+            return;
+        }
         arguments_[arguments_taken_++] = value;
         if (arguments_taken_ != arguments_wanted_) return;
         arguments_wanted_ = 0;
-        // Direct output, the byte the mixer sends at every interrupt, is carried out here.
-        if (command_ == DIRECT_OUTPUT) {
-            dac_ = arguments_[0];
-            if (speaker_on_) output_.hold(dac_);
-            return;
-        }
         run_command();
     }
     // Every other command.
@@ -153,6 +153,12 @@ class SoundBlaster final : public PortDevice {
 
     std::deque<uint8_t> read_queue_;
     uint8_t last_read_ = 0;
+    // The write status as read: busy until the end of the last byte's busy time while running;
+    // busy for good while held in reset or made always busy; and while a reset finishes, busy
+    // until both it and the last byte's time are over (the reset itself finishes at the next
+    // access the long way, the first one that can tell). The last byte's time is kept in the
+    // status while running, in `busy_until_` while not.
+    BusyStatus write_status_;
     VirtualTime busy_until_ = 0;
     bool always_busy_ = false;
 

@@ -55,6 +55,41 @@ TEST_F(DeviceRegistryTest, AFastPortIsFoundByNumberAndCallsItsDevice) {
     EXPECT_EQ(card.bus_reads, (std::vector<uint16_t>{0x22C}));
 }
 
+// A card whose command port reads as a busy flag it keeps in itself.
+struct BusyFlagDevice : PortDevice {
+    BusyStatus status{.busy_until = 0, .busy = 0x80, .ready = 0x00};
+    std::vector<uint8_t> written;
+
+    uint8_t read(uint16_t) override { return 0x55; }
+    void write(uint16_t, uint8_t) override {}
+    void write_fast(VirtualTime now, uint8_t value) {
+        written.push_back(value);
+        status.busy_until = now + 10;
+    }
+};
+
+TEST_F(DeviceRegistryTest, AStatusPortReadsItsFlagInPlaceUntilAnotherDeviceTakesThePort) {
+    BusyFlagDevice card;
+    RecordingDevice other;
+    devices.add_fast_port(other.fast(0x344));
+    devices.add_fast_port(
+        FastPort::of<BusyFlagDevice, &BusyFlagDevice::write_fast>(card, 0x22C, card.status));
+    EXPECT_EQ(devices.status_port(0x344), nullptr) << "a port with a read routine";
+    const FastPort* fast = devices.fast_port(0x22C);
+    ASSERT_NE(fast, nullptr);
+    fast->write(fast->device, 100, 0x10);
+    const auto* status = devices.status_port(0x22C);
+    ASSERT_NE(status, nullptr);
+    const struct {
+        VirtualTime now;
+        uint8_t read;
+    } reads[] = {{100, 0x80}, {109, 0x80}, {110, 0x00}, {500, 0x00}};
+    for (const auto& r : reads) EXPECT_EQ(status->at(r.now), r.read) << r.now;
+    EXPECT_EQ(card.written, (std::vector<uint8_t>{0x10}));
+    devices.add_fast_port(other.fast(0x22C));
+    EXPECT_EQ(devices.status_port(0x22C), nullptr) << "the new device's port has no flag";
+}
+
 TEST_F(DeviceRegistryTest, APortAddedAgainGoesToItsNewDevice) {
     RecordingDevice first;
     RecordingDevice second;

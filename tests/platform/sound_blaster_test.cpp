@@ -44,6 +44,32 @@ TEST_F(SoundBlasterTest, ResetAnswersWithAaAfterAShortDelay) {
     EXPECT_EQ(in(0x0A), 0xAA) << "the last byte reads again";
 }
 
+// A byte written while the DSP is held in reset or finishing one is not taken, but it still
+// starts its busy time: the write status stays busy until both that and the reset are over.
+TEST_F(SoundBlasterTest, WriteStatusThroughAResetWithAByteWrittenDuringIt) {
+    reset_and_settle();
+    out(0x06, 1);
+    out(0x0C, 0xE1);  // held in reset: not taken, and busy however long it is held
+    clock.advance(50 * MICROSECOND_UNITS);
+    EXPECT_EQ(in(0x0C) & 0x80, 0x80);
+    out(0x06, 0);  // the reset ends 20 us from here
+    clock.advance(19 * MICROSECOND_UNITS + MICROSECOND_UNITS / 2);
+    out(0x0C, 0xE1);  // busy until 20.5 us, past the reset's end; not taken either
+    const struct {
+        VirtualTime at;  // from the release, in tenths of a microsecond
+        uint8_t busy;
+    } cases[] = {{197, 0x80}, {202, 0x80}, {204, 0x80}, {206, 0}, {300, 0}};
+    const VirtualTime released = clock.now() - 195 * MICROSECOND_UNITS / 10;
+    for (const auto& c : cases) {
+        clock.set(released + c.at * MICROSECOND_UNITS / 10);
+        EXPECT_EQ(in(0x0C) & 0x80, c.busy) << c.at;
+    }
+    EXPECT_EQ(in(0x0A), 0xAA);
+    EXPECT_EQ(in(0x0E) & 0x80, 0) << "the version command was not taken";
+    command(0xE1);
+    EXPECT_EQ(in(0x0A), 2) << "running again";
+}
+
 TEST_F(SoundBlasterTest, ZeroWithoutOneIsNoReset) {
     out(0x06, 0);
     clock.advance(100 * MICROSECOND_UNITS);
