@@ -217,4 +217,24 @@ TEST(FrontEnd, WithNoCardTheSoundIsSilenceForTheWholeRun) {
     EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](short v) { return v == 0; }));
 }
 
+// Copied alone, without the parts beside it, the program still renders; a frame to save needs
+// the PNG part, which it names with where it looked for it, and the render leaves no file.
+TEST(FrontEnd, ACopyWithoutItsPartsRendersAndNamesThePartAFrameNeeds) {
+    TemporaryFolder folder;
+    const auto copy = folder.path() / "Fenwaldo.exe";
+    std::filesystem::copy_file(PROGRAM_FILE, copy);
+    const std::string run = quoted(copy) + " --card none --max-seconds 0.1 --render ";
+    EXPECT_EQ(shell(run + quoted(folder.path() / "plain") + " > /dev/null 2>&1"), 3);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "plain" / "audio.wav"));
+    const CommandRun r =
+        run_command(run + quoted(folder.path() / "frames") + " --frames 1 2>&1 >/dev/null");
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    EXPECT_NE(r.output.find("Fenwaldo: the png part fenwaldo-png.so is missing (looked in " +
+                            folder.path().string()),
+              std::string::npos)
+        << r.output;
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "frames" / "audio.wav"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "frames" / "frame-000001.png"));
+}
+
 }  // namespace
