@@ -38,7 +38,7 @@ void write_video(benchmark::State& state, VideoSettings::Codec codec, int scale)
         settings.shape.scale = scale;
         VideoFile video(
             folder.path() / (codec == VideoSettings::Codec::H264 ? "demo.mp4" : "demo.mkv"),
-            settings, audio.format.rate);
+            settings, audio.format);
         HeadlessOptions headless;
         headless.end_screen_frames = END_SCREEN_FRAMES;
         headless.audio = audio.source;

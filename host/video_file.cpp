@@ -24,7 +24,7 @@ class Timed {
 }  // namespace
 
 VideoFile::VideoFile(const std::filesystem::path& path, const VideoSettings& settings,
-                     AudioRate audio)
+                     const SoundFormat& audio)
     : output_(path) {
     const Timed timed(encoder_seconds_);
     writer_.reset(optional_part<VideoPart>().open(output_.temporary(), settings, audio));

@@ -1,8 +1,9 @@
 // Writes a run as a video file: one picture per retrace at the VGA's exact frame rate,
 // 25,175,000 / 359,200 Hz (800 dots by 449 lines), each picture shown for its frame, and the
-// sound the card made, from power-on, so both streams last as long as the run.
+// sound the card made, from power-on, so both streams last as long as the run. It is told the
+// form of the card's stream (platform/sound_block.h) and chooses the file's sound from it.
 //
-//     VideoFile video(path, settings, audio_rate);
+//     VideoFile video(path, settings, audio_format);
 //     ... video.add_frame(frame) at every retrace, video.add_audio(frames) as it comes ...
 //     video.finish();   // until then the file is a temporary beside `path`; without it, gone
 //
@@ -49,7 +50,8 @@ class VideoFile {
   public:
     // Throws std::runtime_error when the file cannot be made, the part cannot be loaded or the
     // codecs are missing.
-    VideoFile(const std::filesystem::path& path, const VideoSettings& settings, AudioRate audio);
+    VideoFile(const std::filesystem::path& path, const VideoSettings& settings,
+              const SoundFormat& audio);
 
     void add_frame(const Frame& frame);
     void add_audio(const std::vector<StereoFrame>& frames);

@@ -7,5 +7,5 @@ struct VideoPart {
     static constexpr const char* NAME = "video";
     // The encoders writing to `path`; throws std::runtime_error.
     VideoWriter* (*open)(const std::filesystem::path& path, const VideoSettings& settings,
-                         AudioRate audio);
+                         const SoundFormat& audio);
 };

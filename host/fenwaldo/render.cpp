@@ -131,7 +131,7 @@ int render_to_files(const DemoOptions& options, const MachineConfig& config) {
     }
     std::optional<VideoFile> video;
     const auto started = std::chrono::steady_clock::now();  // opening the encoders counts
-    if (options.video_file) video.emplace(*options.video_file, options.video, audio.format.rate);
+    if (options.video_file) video.emplace(*options.video_file, options.video, audio.format);
     SceneWatch scenes;
     std::optional<FrameSaver> saver;  // its threads start with the first frame to save
     uint64_t frames = 0;

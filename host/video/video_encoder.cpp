@@ -96,9 +96,10 @@ struct PictureSlot {
 // The encoders and the muxer, writing to one file.
 class VideoEncoder final : public VideoWriter {
   public:
-    VideoEncoder(const std::filesystem::path& file, const VideoSettings& chosen, AudioRate rate)
+    VideoEncoder(const std::filesystem::path& file, const VideoSettings& chosen,
+                 const SoundFormat& sound_format)
         : path(file) {
-        open(chosen, rate);
+        open(chosen, sound_format);
     }
 
     void add_frame(const Frame& frame) override { encode_video(frame); }
@@ -139,7 +140,7 @@ class VideoEncoder final : public VideoWriter {
     }
 
   private:
-    void open(const VideoSettings& chosen, AudioRate rate) {
+    void open(const VideoSettings& chosen, const SoundFormat& sound_format) {
         av_log_set_level(AV_LOG_ERROR);  // the encoders' statistics are not the user's business
         settings = chosen;
         const bool lossless = settings.codec == VideoSettings::Codec::Lossless;
@@ -149,7 +150,7 @@ class VideoEncoder final : public VideoWriter {
         // No date or random identifier in the file: the same run makes the same bytes.
         format->flags |= AVFMT_FLAG_BITEXACT;
         open_video(lossless);
-        open_audio(lossless, rate);
+        open_audio(lossless, sound_format);
         packet.reset(made(av_packet_alloc(), "allocate a packet"));
         check(avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE),
               "cannot write " + path.string());
@@ -237,7 +238,10 @@ class VideoEncoder final : public VideoWriter {
         pool.emplace(slots.size(), 0, [this](size_t slot) { make_picture(slots[slot]); });
     }
 
-    void open_audio(bool lossless, AudioRate rate) {
+    // The stream's frames arrive as 16-bit stereo at the format's exact rate; the file keeps
+    // that rate where it can.
+    void open_audio(bool lossless, const SoundFormat& sound_format) {
+        const AudioRate rate = sound_format.rate;
         const AVCodec* codec = avcodec_find_encoder(lossless ? AV_CODEC_ID_FLAC : AV_CODEC_ID_AAC);
         if (codec == nullptr) throw std::runtime_error("video: this FFmpeg has no audio encoder");
         audio.reset(new_context(codec));
@@ -405,7 +409,7 @@ class VideoEncoder final : public VideoWriter {
 };
 
 VideoWriter* open_video(const std::filesystem::path& path, const VideoSettings& settings,
-                        AudioRate audio) {
+                        const SoundFormat& audio) {
     return new VideoEncoder(path, settings, audio);
 }
 
