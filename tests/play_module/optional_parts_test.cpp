@@ -74,13 +74,18 @@ struct MissingPartCase {
     const char* said;  // on standard error; nullptr for nothing
 };
 
-// The program alone in a folder of its own, as a user might copy it: it finds no part.
+// The program alone in a folder of its own, as a user might copy it: it finds no part. Where it
+// was built it finds them (the steep resampler here, in the program itself, not a test).
 TEST(OptionalParts, AProgramWithoutItsPartsSaysWhichIsMissing) {
     const TemporaryFolder folder("optional-parts-test");
     const std::filesystem::path program = folder.path() / "play-module";
     std::filesystem::copy_file(PLAY_MODULE_PATH, program);
     folder.write("song.module", own_format_module());
     folder.write("song.mod", finetuned_tracker_module());
+    const CommandRun built = run_command("cd '" + folder.path().string() + "' && '" +
+                                         PLAY_MODULE_PATH + "' --render built.wav song.mod 2>&1");
+    EXPECT_EQ(built.exit_code, 0) << built.output;
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "built.wav"));
     const bool has_script = std::system("command -v script >/dev/null") == 0;
     const MissingPartCase cases[] = {
         {"a render that needs no part", "--render out.wav song.module", 0, nullptr},
