@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t at = 0; at < written_samples.size(); at += step) {
             const auto first = written_samples.begin() + long(at);
             const size_t count = std::min(step, written_samples.size() - at);
-            file.write(SoundBlock{0, format, std::vector<int16_t>(first, first + long(count))});
+            file.write(SoundBlock{0, format, SoundSamples(first, first + long(count))});
         }
         if (finished) file.finish();
     } catch (const std::runtime_error&) {

@@ -6,7 +6,7 @@
 #include "platform/sound_blaster.h"
 
 void append_frames(const SoundBlock& block, std::vector<StereoFrame>& out) {
-    const std::vector<int16_t>& samples = block.samples;
+    const SoundSamples& samples = block.samples;
     out.reserve(out.size() + block.frames());
     if (block.format.channels == 1) {
         for (int16_t level : samples) out.push_back({level, level});

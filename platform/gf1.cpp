@@ -159,11 +159,14 @@ struct Gf1::Impl {
                 note_running(v);  // a one-shot voice may have reached its end
             }
         }
-        std::vector<int16_t>& out = block_for(first, frames).samples;
+        SoundSamples& out = block_for(first, frames).samples;
         const size_t at = out.size();
-        out.resize(at + 2 * size_t(frames));  // silence, unless the voices are heard
         // With the DAC off the voices went on all the same, unheard.
-        if (!heard || !(reset & RESET_DAC)) return;
+        if (!heard || !(reset & RESET_DAC)) {
+            out.resize(at + 2 * size_t(frames), 0);
+            return;
+        }
+        out.resize(at + 2 * size_t(frames));  // every sample written by the clip
         clip(mix_left.data(), mix_right.data(), out.data() + at, frames);
     }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/default_init_allocator.h"
 #include "platform/virtual_time.h"
 
 // An exact rate: `numerator` frames every `denominator` seconds. 0 frames for a lone sample
@@ -39,10 +40,14 @@ struct SoundFormat {
     friend bool operator==(const SoundFormat&, const SoundFormat&) = default;
 };
 
+// A card's samples, the channels of each frame in turn. A card grows the buffer by the frames
+// it is about to write, so growing leaves the new samples unset: resize(n, 0) for silence.
+using SoundSamples = std::vector<int16_t, DefaultInitAllocator<int16_t>>;
+
 struct SoundBlock {
     VirtualTime start = 0;  // when the first frame was made
     SoundFormat format;
-    std::vector<int16_t> samples;  // the channels of each frame in turn
+    SoundSamples samples;
 
     size_t frames() const { return samples.size() / size_t(format.channels); }
 };

@@ -27,7 +27,7 @@ struct Gf1Stream {
                 continue;
             }
             silent_slots += uint64_t(block.frames()) * uint64_t(block.format.rate.denominator);
-            out.samples.resize(out.samples.size() + 2 * size_t(silent_slots / GUS_VOICES));
+            out.samples.resize(out.samples.size() + 2 * size_t(silent_slots / GUS_VOICES), 0);
             silent_slots %= GUS_VOICES;
         }
     }

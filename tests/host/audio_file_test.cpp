@@ -61,7 +61,7 @@ TEST(AudioFile, WavFilesHoldEverySampleInOrder) {
     {
         AudioFile file(mono_path, PacedDac::format(MIXER_PERIOD));
         in_pieces(mono.size(), pieces, [&](size_t at, size_t bytes) {
-            SoundBlock block{0, PacedDac::format(MIXER_PERIOD), std::vector<int16_t>(bytes)};
+            SoundBlock block{0, PacedDac::format(MIXER_PERIOD), SoundSamples(bytes)};
             std::transform(mono.begin() + long(at), mono.begin() + long(at + bytes),
                            block.samples.begin(), dac_level);
             file.write(block);
@@ -120,8 +120,7 @@ TEST(AudioFile, TakesItsFormFromTheStream) {
         int channels;
         int wav_subformat;
     };
-    const std::vector<int16_t> dac = {dac_level(0x80), dac_level(0xFF), dac_level(0x00),
-                                      dac_level(0x81)};
+    const SoundSamples dac = {dac_level(0x80), dac_level(0xFF), dac_level(0x00), dac_level(0x81)};
     const Case cases[] = {
         {"dac.wav", {0, PacedDac::format(MIXER_PERIOD), dac}, 9'943, 1, SF_FORMAT_PCM_U8},
         {"dac.flac", {0, PacedDac::format(MIXER_PERIOD), dac}, 9'943, 1, SF_FORMAT_PCM_S8},
