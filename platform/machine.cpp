@@ -122,7 +122,9 @@ struct Machine::Impl {
 
     bool quiet_access(VirtualTime end) const { return !timer_due() && end < next_event_at; }
 
-    uint8_t in(uint16_t port) {
+    // Inline into Machine::in and Machine::out whatever the compiler would weigh: they are the
+    // program's every port access.
+    [[gnu::always_inline]] uint8_t in(uint16_t port) {
         const VirtualTime end = clock.now() + PIT_CLOCK_UNITS;
         // Input status has its own rules (the retrace poll), so it always goes the long way.
         if (port == Vga::INPUT_STATUS_PORT || !quiet_access(end)) return in_the_long_way(port);
@@ -145,7 +147,7 @@ struct Machine::Impl {
         return last >= Pit::FIRST_PORT && port < Pit::FIRST_PORT + Pit::PORT_COUNT;
     }
 
-    void out(uint16_t port, uint8_t value) {
+    [[gnu::always_inline]] void out(uint16_t port, uint8_t value) {
         const VirtualTime end = clock.now() + PIT_CLOCK_UNITS;
         if (!quiet_access(end)) return out_the_long_way(port, value);
         // The busiest ports, the fast ones and the PIC's command port, are told apart first:
