@@ -313,6 +313,28 @@ void move_timing_commands_first(std::span<PatternCell> out, ConversionReport& re
     if (order_matters(out)) report.add(Approximation::TimedEffectBeforeTiming);
 }
 
+// The tracker plays a row with a pattern delay once more per delay step and applies its fine
+// slides and fine volume changes at the start of each of those plays; the engine lasts the row
+// out and applies them once. The change they add up to is written instead, as far as a digit
+// goes.
+void add_up_fine_changes_under_a_delay(std::span<const TrackerCell> row, std::span<PatternCell> out,
+                                       ConversionReport& report) {
+    int plays = 1;
+    for (const TrackerCell& cell : row) {
+        if (cell.command == EXTENDED && cell.parameter >> 4 == PATTERN_DELAY)
+            plays = (cell.parameter & 15) + 1;
+    }
+    if (plays == 1) return;
+    for (PatternCell& cell : out) {
+        const int x = cell.parameter >> 4, y = cell.parameter & 15;
+        const bool fine = x == EXTENDED_FINE_SLIDE_UP || x == EXTENDED_FINE_SLIDE_DOWN ||
+                          x == EXTENDED_FINE_VOLUME_UP || x == EXTENDED_FINE_VOLUME_DOWN;
+        if (cell.command != COMMAND_EXTENDED || !fine || y == 0) continue;
+        if (y * plays > 15) report.add(Approximation::FineChangeUnderDelayCut);
+        cell.parameter = digits(uint8_t(x), uint8_t(std::min(y * plays, 15)));
+    }
+}
+
 }  // namespace
 
 void convert_row(std::span<const TrackerCell> row, std::span<PatternCell> out, SongMemory& memory,
@@ -327,6 +349,7 @@ void convert_row(std::span<const TrackerCell> row, std::span<PatternCell> out, S
     }
     const std::span<PatternCell> cells = out.first(row.size());
     drop_breaks_beside_a_jump(cells, report);
+    add_up_fine_changes_under_a_delay(row, cells, report);
     move_timing_commands_first(cells, report);
 }
 

@@ -73,6 +73,9 @@ std::string describe(Approximation what, uint32_t n) {
             return "EDx delay past the end of the row: " + cells(n) + " dropped with their note";
         case Approximation::PatternDelayShortened:
             return "EEF pattern delay: " + cells(n) + " last 15 row times instead of 16";
+        case Approximation::FineChangeUnderDelayCut:
+            return "E1x/E2x/EAx/EBx under a pattern delay: " + cells(n) +
+                   " change less than the tracker's repeats add up to (15 at most)";
         case Approximation::Flt8OddOrder:
             return "FLT8 order entries naming a second half: " + counted(n, "entry", "entries") +
                    " rounded down";

@@ -33,6 +33,7 @@ enum class Approximation {
     RetriggerOnce,
     NoteDelayPastRow,
     PatternDelayShortened,
+    FineChangeUnderDelayCut,
     Flt8OddOrder,
     EffectStillOff,
     LoneInstrumentVolume,

@@ -485,7 +485,7 @@ void fit_effects(const TrackerModule& in, std::span<const TrackerSample> written
 
             for (size_t c = 0; c < channels; ++c) {
                 const TrackerCell& t = in.cell(pattern, row, int(c));
-                const TrackerCourse target = play_tracker_row(ticks, tracker[c], t, samples);
+                const TrackerCourse target = play_tracker_row(ticks, tracker[c], t, samples, delay);
                 PatternCell& cell = out.cell(pattern, row, int(c));
                 auto try_cell = [&](const PatternCell& trial, Miss* miss) {
                     EngineChannel ch = engine[c];

@@ -49,7 +49,7 @@ int finetuned_period(uint16_t period, int finetune) {
 }
 
 TrackerCourse play_tracker_row(int ticks, TrackerChannel& ch, const TrackerCell& cell,
-                               std::span<const TrackerSample> samples) {
+                               std::span<const TrackerSample> samples, int plays) {
     const uint8_t p = cell.parameter;
     const int x = p >> 4, y = p & 15;
     const uint8_t e = cell.command;
@@ -88,12 +88,15 @@ TrackerCourse play_tracker_row(int ticks, TrackerChannel& ch, const TrackerCell&
             ch.volume = std::min<int>(p, 64);
             break;
         case 0xE:
-            if (x == 1 && ch.period != 0) ch.period = std::max(ch.period - y, HIGHEST_PERIOD);
-            if (x == 2 && ch.period != 0) ch.period = std::min(ch.period + y, LOWEST_PERIOD);
+            // The delay's repeats come all at the start: the course is seen per row.
+            for (int k = 0; k < plays; ++k) {
+                if (x == 1 && ch.period != 0) ch.period = std::max(ch.period - y, HIGHEST_PERIOD);
+                if (x == 2 && ch.period != 0) ch.period = std::min(ch.period + y, LOWEST_PERIOD);
+                if (x == 10) ch.volume = std::min(ch.volume + y, 64);
+                if (x == 11) ch.volume = std::max(ch.volume - y, 0);
+            }
             if (x == 4) ch.vibrato_wave = uint8_t(y);
             if (x == 7) ch.tremolo_wave = uint8_t(y);
-            if (x == 10) ch.volume = std::min(ch.volume + y, 64);
-            if (x == 11) ch.volume = std::max(ch.volume - y, 0);
             break;
         default:
             break;

@@ -35,9 +35,11 @@ double period_hz(int period);
 // The period ProTracker plays a stored period at with a sample's finetune.
 int finetuned_period(uint16_t period, int finetune);
 
-// Plays `cell` for `ticks` ticks; `samples` gives default volumes and finetunes.
+// Plays `cell` for `ticks` ticks; `samples` gives default volumes and finetunes. `plays` is how
+// often the tracker plays the row, 1 + its pattern delay: the fine slides and fine volume
+// changes apply at the start of each.
 TrackerCourse play_tracker_row(int ticks, TrackerChannel& channel, const TrackerCell& cell,
-                               std::span<const TrackerSample> samples);
+                               std::span<const TrackerSample> samples, int plays = 1);
 
 // The finetune nibble of a sample as a signed value.
 inline int signed_finetune(uint8_t nibble) {

@@ -296,5 +296,35 @@ TEST(RowConversion, BreakWithoutJumpStays) {
     EXPECT_EQ(out[2], (PatternCell{0, NONE, 0xD, 32}));
 }
 
+// The tracker plays a delayed row 1 + y times and applies fine changes at each start; the
+// engine applies them once, so what they add up to is written.
+TEST(RowConversion, FineChangesUnderAPatternDelayAddUp) {
+    struct Case {
+        const char* name;
+        TrackerCell fine;
+        uint8_t delay;  // EEy on channel 2
+        uint8_t written;
+        uint32_t cut;
+    };
+    const Case cases[] = {
+        {"EB2 played 3 times", {0, 0, 0xE, 0xB2}, 0xE2, 0xB6, 0},
+        {"EA3 played 5 times reaches 15", {0, 0, 0xE, 0xA3}, 0xE4, 0xAF, 0},
+        {"EB2 played 12 times is cut at 15", {0, 0, 0xE, 0xB2}, 0xEB, 0xBF, 1},
+        {"E12 played twice", {0, 0, 0xE, 0x12}, 0xE1, 0x14, 0},
+        {"E23 played 4 times", {0, 0, 0xE, 0x23}, 0xE3, 0x2C, 0},
+        {"EE0 is no delay", {0, 0, 0xE, 0xB2}, 0xE0, 0xB2, 0},
+        {"no delay", {0, 0, 0xE, 0xB2}, 0x00, 0xB2, 0},
+        {"a note cut is not a fine change", {0, 0, 0xE, 0xC2}, 0xE2, 0xC2, 0},
+    };
+    for (const Case& c : cases) {
+        SongMemory memory;
+        ConversionReport report;
+        const TrackerCell delay{0, 0, uint8_t(c.delay != 0 ? 0xE : 0), c.delay};
+        const auto out = convert_one_row({c.fine, {}, delay, {}}, memory, report);
+        EXPECT_EQ(out[0], (PatternCell{0, NONE, 0xE, c.written})) << c.name;
+        EXPECT_EQ(report.count(Approximation::FineChangeUnderDelayCut), c.cut) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace modconv

@@ -100,6 +100,22 @@ TEST(EffectFitting, VolumeSlideOnTheUltraSoundKeepsItsRate) {
     }
 }
 
+// ProTracker applies EB5 at each of the three plays of a row delayed by EE2: 64 - 15 = 49
+// after it, which EBF gives at once. A free row after it agrees then and stays free; taken
+// once, the tracker's 59 would call for a volume command there.
+TEST(EffectFitting, FineVolumeUnderAPatternDelayCountsEachPlay) {
+    for (const Card card : {Card::Gus, Card::SoundBlaster}) {
+        TrackerModule m = test::make_module();
+        test::set_sample(m, 1, 20000, 64, 0, 20000);
+        m.cell(0, 0, 0) = cell(1, PERIOD_C2);
+        m.cell(0, 1, 0) = cell(0, 0, 0xE, 0xB5);
+        m.cell(0, 1, 1) = cell(0, 0, 0xE, 0xE2);
+        const NativeModule n = convert_for(m, card);
+        EXPECT_EQ(n.cell(0, 1, 0), (PatternCell{0, 0xFF, 0xE, 0xBF})) << card_name(card);
+        EXPECT_EQ(n.cell(0, 2, 0), (PatternCell{0, 0xFF, 0, 0})) << card_name(card);
+    }
+}
+
 // Depth 8 moves ProTracker's period by up to 15 of 428 (3.5 %); on the UltraSound a depth d
 // moves the frequency value by 10 x floor(0.41 d), 40 of 412 (10 %) at d = 8, so the fitted
 // depth is far smaller: 3 to 5 give 10 (5 reaches 20 only at the crest).
