@@ -15,12 +15,11 @@ void DeviceRegistry::add_fast_port(const FastPort& port) {
         throw std::logic_error("port " + std::to_string(port.port) +
                                " is the system board's: it cannot be on the fast path");
     }
-    if (port.status && status_port_.port != FastPort::NONE && status_port_.port != port.port)
-        throw std::logic_error("the fast path has room for one port that reads as a busy flag");
     place(port);
-    status_port_ = {};
+    status_ports_ = {};
+    size_t count = 0;
     for (const FastPort& fast : fast_ports_)
-        if (fast.status) status_port_ = {fast.port, fast.status};
+        if (fast.status) status_ports_[count++] = {fast.port, fast.status};
 }
 
 void DeviceRegistry::place(const FastPort& port) {

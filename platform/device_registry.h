@@ -87,8 +87,7 @@ class DeviceRegistry {
     // The port must be claimed on the bus as well (a 16-bit write still goes through the bus).
     // A port added again goes to its new device. It is an expansion card's (0x100 and up; below are
     // the system board's, the timer's among them, whose writes the machine must see). Throws
-    // std::logic_error for a port below 0x100, when the fast path is full, and for a second port
-    // that reads as a busy flag.
+    // std::logic_error for a port below 0x100 and when the fast path is full.
     void add_fast_port(const FastPort& port);
     // Throws std::logic_error when there are PACED_DAC_LIMIT already.
     void sample_at_every_timer_period(PacedDac& dac);
@@ -100,9 +99,8 @@ class DeviceRegistry {
             if (fast.port == port) return &fast;
         return nullptr;
     }
-    // The fast port that reads as a busy flag, if there is one, has its own look-up, asked
-    // first for a read: the flag is then one compare away, as a program polls it several times
-    // an interrupt, and any other read costs one compare more.
+    // The fast ports that read as a busy flag have their own look-up, asked first for a read:
+    // the flag is then a compare away, as a program polls it several times an interrupt.
     struct StatusPort {
         uint32_t port = FastPort::NONE;
         const BusyStatus* status = nullptr;
@@ -110,7 +108,9 @@ class DeviceRegistry {
         uint8_t at(VirtualTime now) const { return status->at(now); }
     };
     const StatusPort* status_port(uint16_t port) const {
-        return status_port_.port == port ? &status_port_ : nullptr;
+        for (const StatusPort& status : status_ports_)
+            if (status.port == port) return &status;
+        return nullptr;
     }
     // Inline, so that sampling is a few stores into each DAC's buffer, and written out for
     // the two places: a loop costs more than the sampling itself.
@@ -126,7 +126,8 @@ class DeviceRegistry {
 
     IoBus& bus_;
     std::array<FastPort, FAST_PORT_LIMIT> fast_ports_{};  // unused ones have port NONE
-    StatusPort status_port_;  // the one of fast_ports_ that has a status, or port NONE
+    // Those of fast_ports_ that have a status, first.
+    std::array<StatusPort, FAST_PORT_LIMIT> status_ports_{};
     // Those in use first, then nulls.
     std::array<PacedDac*, PACED_DAC_LIMIT> paced_dacs_{};
 };

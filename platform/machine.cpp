@@ -122,9 +122,7 @@ struct Machine::Impl {
 
     bool quiet_access(VirtualTime end) const { return !timer_due() && end < next_event_at; }
 
-    // Inline into Machine::in and Machine::out whatever the compiler would weigh: they are the
-    // program's every port access.
-    [[gnu::always_inline]] uint8_t in(uint16_t port) {
+    uint8_t in(uint16_t port) {
         const VirtualTime end = clock.now() + PIT_CLOCK_UNITS;
         // Input status has its own rules (the retrace poll), so it always goes the long way.
         if (port == Vga::INPUT_STATUS_PORT || !quiet_access(end)) return in_the_long_way(port);
@@ -147,7 +145,7 @@ struct Machine::Impl {
         return last >= Pit::FIRST_PORT && port < Pit::FIRST_PORT + Pit::PORT_COUNT;
     }
 
-    [[gnu::always_inline]] void out(uint16_t port, uint8_t value) {
+    void out(uint16_t port, uint8_t value) {
         const VirtualTime end = clock.now() + PIT_CLOCK_UNITS;
         if (!quiet_access(end)) return out_the_long_way(port, value);
         // The busiest ports, the fast ones and the PIC's command port, are told apart first:

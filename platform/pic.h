@@ -25,9 +25,8 @@ class Pic : public PortDevice {
         request_ |= 1;
         return true;
     }
-    // Requested, not masked, not in service. The machine asks at every call, and nearly always
-    // nothing is requested: that is told first.
-    bool timer_deliverable() const { return (request_ & 1) && !((mask_ | in_service_) & 1); }
+    // Requested, not masked, not in service: one test, as the machine asks at every call.
+    bool timer_deliverable() const { return (request_ & ~mask_ & ~in_service_ & 1) != 0; }
     // Whether a timer request would be delivered as soon as it is raised (interrupt flag aside).
     bool timer_can_be_delivered() const { return !(mask_ & 1) && !(in_service_ & 1); }
     // The processor takes the interrupt: request to in service.

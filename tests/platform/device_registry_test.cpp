@@ -86,17 +86,8 @@ TEST_F(DeviceRegistryTest, AStatusPortReadsItsFlagInPlaceUntilAnotherDeviceTakes
     } reads[] = {{100, 0x80}, {109, 0x80}, {110, 0x00}, {500, 0x00}};
     for (const auto& r : reads) EXPECT_EQ(status->at(r.now), r.read) << r.now;
     EXPECT_EQ(card.written, (std::vector<uint8_t>{0x10}));
-    BusyFlagDevice second;
-    EXPECT_THROW(devices.add_fast_port(FastPort::of<BusyFlagDevice, &BusyFlagDevice::write_fast>(
-                     second, 0x344, second.status)),
-                 std::logic_error)
-        << "one busy flag on the fast path";
     devices.add_fast_port(other.fast(0x22C));
     EXPECT_EQ(devices.status_port(0x22C), nullptr) << "the new device's port has no flag";
-    EXPECT_NO_THROW(devices.add_fast_port(
-        FastPort::of<BusyFlagDevice, &BusyFlagDevice::write_fast>(second, 0x344, second.status)))
-        << "the place is free again";
-    EXPECT_NE(devices.status_port(0x344), nullptr);
 }
 
 TEST_F(DeviceRegistryTest, APortAddedAgainGoesToItsNewDevice) {
