@@ -12,22 +12,12 @@
 #include "host/play_module/play_module.h"
 #include "host/temporary_folder.h"
 #include "tests/support/command_run.h"
+#include "tests/support/loaded_libraries.h"
 #include "tests/support/module_builder.h"
 #include "tests/tools/modconv/module_builder.h"
 #include "tools/modconv/mod_writer.h"
 
 namespace {
-
-// Whether a library whose file name starts with `prefix` is mapped into this process.
-bool loaded(const std::string& prefix) {
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);) {
-        const size_t slash = line.rfind('/');
-        if (slash != std::string::npos && line.compare(slash + 1, prefix.size(), prefix) == 0)
-            return true;
-    }
-    return false;
-}
 
 std::vector<uint8_t> own_format_module() {
     ModuleBuilder module(4);
@@ -58,13 +48,14 @@ TEST(OptionalParts, ARenderLoadsWhatItUsesOnly) {
     options.module = folder.write("song.module", own_format_module());
     ASSERT_EQ(play_module(options, out, err), 0) << err.str();
     for (const char* library : {"fenwaldo-", "libncurses", "libtinfo", "libsoxr", "libgomp"})
-        EXPECT_FALSE(loaded(library)) << library << " after a render of the system's own format";
+        EXPECT_FALSE(library_loaded(library))
+            << library << " after a render of the system's own format";
 
     options.module = folder.write("song.mod", finetuned_tracker_module());
     ASSERT_EQ(play_module(options, out, err), 0) << err.str();
-    EXPECT_TRUE(loaded("fenwaldo-steep_resampler.so"));
-    EXPECT_TRUE(loaded("libsoxr"));
-    EXPECT_FALSE(loaded("libncurses"));
+    EXPECT_TRUE(library_loaded("fenwaldo-steep_resampler.so"));
+    EXPECT_TRUE(library_loaded("libsoxr"));
+    EXPECT_FALSE(library_loaded("libncurses"));
 }
 
 struct MissingPartCase {

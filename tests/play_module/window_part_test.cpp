@@ -9,20 +9,10 @@
 
 #include "host/play_module/play_module.h"
 #include "host/temporary_folder.h"
+#include "tests/support/loaded_libraries.h"
 #include "tests/support/module_builder.h"
 
 namespace {
-
-// Whether a library whose file name starts with `prefix` is mapped into this process.
-bool loaded(const std::string& prefix) {
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);) {
-        const size_t slash = line.rfind('/');
-        if (slash != std::string::npos && line.compare(slash + 1, prefix.size(), prefix) == 0)
-            return true;
-    }
-    return false;
-}
 
 ModuleBuilder one_note() {
     ModuleBuilder module(4);
@@ -43,15 +33,15 @@ TEST(WindowPart, ARenderLoadsNoWindowLibraryAndPlayingLoadsThePart) {
     std::ostringstream out, err;
     ASSERT_EQ(play_module(options, out, err), 0) << err.str();
     for (const char* library : {"libSDL2", "libX11", "libwayland", "libpulse", "libasound"})
-        EXPECT_FALSE(loaded(library)) << library << " after a render";
-    EXPECT_FALSE(loaded("fenwaldo-window.so"));
+        EXPECT_FALSE(library_loaded(library)) << library << " after a render";
+    EXPECT_FALSE(library_loaded("fenwaldo-window.so"));
 
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     options.render.reset();
     ASSERT_EQ(play_module(options, out, err), 0) << err.str();
-    EXPECT_TRUE(loaded("fenwaldo-window.so"));
-    EXPECT_TRUE(loaded("libSDL2"));
+    EXPECT_TRUE(library_loaded("fenwaldo-window.so"));
+    EXPECT_TRUE(library_loaded("libSDL2"));
 }
 
 }  // namespace
