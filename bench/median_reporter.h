@@ -4,6 +4,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -16,6 +17,9 @@ class MedianReporter : public benchmark::ConsoleReporter {
         double real = 0;  // likewise
         std::map<std::string, double> counters;
     };
+
+    // Colours only on a terminal: a figure read from a file or a pipe has no escape codes.
+    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
